@@ -41,6 +41,9 @@ void check(bool ok, const char* what) {
                      static_cast<rlim_t>(options.fileSizeLimit)};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (options.unprivileged && ::geteuid() == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(126);
+    }
     if (!options.stdoutPath.empty()) {
         int fd = ::open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || ::dup2(fd, 1) < 0) _exit(126);
@@ -137,6 +140,16 @@ std::string Sandbox::dna() const {
 }
 void Sandbox::writeDna(std::string_view bytes) const {
     writeFile(dnaPath(), bytes);
+}
+
+void Sandbox::shareWithEveryone() const {
+    fs::permissions(dir_, fs::perms::all);
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+        if (entry.is_directory())
+            fs::permissions(entry.path(), fs::perms::all);
+        else
+            fs::permissions(entry.path(), fs::perms::others_read, fs::perm_options::add);
+    }
 }
 
 Process Sandbox::start(const RunOptions& options) {

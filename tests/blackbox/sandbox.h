@@ -14,9 +14,10 @@ namespace blackbox {
 
 struct RunOptions {
     std::vector<std::string> args;
-    std::string stdoutPath;  // a file instead of the pipe, such as /dev/full
-    std::string workDir;     // below the sandbox; the sandbox itself when empty
-    long fileSizeLimit = -1; // bytes a file may grow to, when not negative
+    std::string stdoutPath;    // a file instead of the pipe, such as /dev/full
+    std::string workDir;       // below the sandbox; the sandbox itself when empty
+    long fileSizeLimit = -1;   // bytes a file may grow to, when not negative
+    bool unprivileged = false; // as nobody, when the tests run as root
     std::chrono::seconds timeout{60};
 };
 
@@ -51,6 +52,8 @@ class Sandbox {
     bool hasDna() const;
     std::string dna() const;
     void writeDna(std::string_view bytes) const;
+    // Open for an unprivileged run: the folder writable, the files readable, by anyone.
+    void shareWithEveryone() const;
 
   private:
     std::filesystem::path work(const std::string& workDir) const;
