@@ -88,13 +88,14 @@ void writeFile(const fs::path& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-Sandbox::Sandbox() {
+Sandbox::Sandbox() : Sandbox(setting("VEXIL_BRAIN", VEXIL_DEFAULT_BRAIN)) {}
+
+Sandbox::Sandbox(const fs::path& brain) {
     std::signal(SIGPIPE, SIG_IGN);
     std::string pattern = (fs::temp_directory_path() / "vexil-test-XXXXXX").string();
     check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
     dir_ = pattern;
     fs::path program = setting("VEXIL_EXE", VEXIL_DEFAULT_EXE);
-    fs::path brain = setting("VEXIL_BRAIN", VEXIL_DEFAULT_BRAIN);
     programName_ = program.filename().string();
     fs::copy_file(program, dir_ / programName_);
     fs::copy_file(brain, dir_ / brain.filename());

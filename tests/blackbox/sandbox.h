@@ -33,6 +33,8 @@ class Process;
 class Sandbox {
   public:
     Sandbox();
+    // Beside another brain library than the recording one.
+    explicit Sandbox(const std::filesystem::path& brain);
     ~Sandbox();
     Sandbox(const Sandbox&) = delete;
     Sandbox& operator=(const Sandbox&) = delete;
