@@ -98,7 +98,8 @@ Sandbox::Sandbox(const fs::path& brain) {
     fs::path program = setting("VEXIL_EXE", VEXIL_DEFAULT_EXE);
     programName_ = program.filename().string();
     fs::copy_file(program, dir_ / programName_);
-    fs::copy_file(brain, dir_ / brain.filename());
+    brainName_ = brain.filename().string();
+    fs::copy_file(brain, brainPath());
 }
 
 Sandbox::~Sandbox() {

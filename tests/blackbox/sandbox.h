@@ -41,6 +41,7 @@ class Sandbox {
 
     const std::filesystem::path& dir() const { return dir_; }
     std::filesystem::path programPath() const;
+    std::filesystem::path brainPath() const { return dir_ / brainName_; }
     std::filesystem::path dnaPath() const { return dir_ / "vexil.dna"; }
 
     // The recording brain's answers, a line per export: "name value value ...".
@@ -61,6 +62,7 @@ class Sandbox {
     std::filesystem::path work(const std::string& workDir) const;
     std::filesystem::path dir_;
     std::string programName_;
+    std::string brainName_;
 };
 
 // A program running under the test's control, for exchanges line by line.
