@@ -21,6 +21,8 @@ add_custom_command(
     COMMAND ${CMAKE_COMMAND} -E make_directory ${VEXIL_ZIP_STAGE}/vexil
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:vexil> ${VEXIL_ZIP_STAGE}/vexil/pbrain-vexil.exe
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:mivo> ${VEXIL_ZIP_STAGE}/vexil/mivo.dll
+    COMMAND ${CMAKE_STRIP} --strip-unneeded ${VEXIL_ZIP_STAGE}/vexil/pbrain-vexil.exe
+            ${VEXIL_ZIP_STAGE}/vexil/mivo.dll
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/README.txt
             ${VEXIL_ZIP_STAGE}/vexil/README.txt
     COMMAND ${CMAKE_COMMAND} -E chdir ${VEXIL_ZIP_STAGE} ${CMAKE_COMMAND} -E tar cf ${VEXIL_ZIP}
