@@ -1,0 +1,165 @@
+#include "board.h"
+
+namespace mivo {
+
+namespace {
+
+uint64_t splitmix(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+struct Keys {
+    uint64_t stone[2][kCells];
+    uint64_t size[kMaxSize + 1];
+    Keys() {
+        uint64_t state = 0x6D69766F2D6B6579ull;
+        for (auto& colour : stone)
+            for (auto& k : colour) k = splitmix(state);
+        for (auto& k : size) k = splitmix(state);
+    }
+};
+
+const Keys& keys() {
+    static const Keys k;
+    return k;
+}
+
+} // namespace
+
+uint64_t zobrist(int index, Stone c) {
+    return keys().stone[c - 1][index];
+}
+
+uint64_t sizeKey(int size) {
+    return keys().size[size >= 0 && size <= kMaxSize ? size : 0];
+}
+
+Board::Board(int size) {
+    patterns::init();
+    keys();
+    reset(size);
+}
+
+void Board::reset(int size) {
+    size_ = size < kMinSize ? kMinSize : size > kMaxSize ? kMaxSize : size;
+    moveCount_ = 0;
+    hash_ = 0;
+    winner_ = EMPTY;
+    points_.clear();
+    for (auto& cell : cells_) cell = Cell{{0, 0, 0, 0}, {}, {}, {}, WALL, 0};
+    for (int y = 0; y < size_; ++y)
+        for (int x = 0; x < size_; ++x) {
+            cells_[pointIndex(x, y)].stone = EMPTY;
+            points_.push_back(static_cast<int16_t>(pointIndex(x, y)));
+        }
+    for (int p : points_)
+        for (int d = 0; d < 4; ++d) {
+            uint16_t key = 0;
+            for (int k = -4; k <= 4; ++k)
+                if (k != 0)
+                    key = static_cast<uint16_t>(key | cells_[p + k * kDirs[d]].stone
+                                                          << (2 * keySlot(k)));
+            cells_[p].key[d] = key;
+        }
+    for (auto& row : threatCount_)
+        for (int& n : row) n = 0;
+    valueSum_[0] = valueSum_[1] = 0;
+    for (int p : points_) {
+        for (int d = 0; d < 4; ++d) refresh(p, d);
+        account(p, 1);
+    }
+}
+
+bool Board::hasThreat(Stone c, Threat atLeast) const {
+    for (int t = atLeast; t < T_COUNT; ++t)
+        if (threatCount_[c - 1][t]) return true;
+    return false;
+}
+
+int Board::findThreat(Stone c, Threat atLeast) const {
+    if (!hasThreat(c, atLeast)) return -1;
+    for (int p : points_)
+        if (cells_[p].stone == EMPTY && cells_[p].threat[c - 1] >= atLeast) return p;
+    return -1;
+}
+
+int Board::fivePoint(Stone c) const {
+    if (threatCount_[c - 1][T_FIVE] == 0) return -1;
+    if (moveCount_ > 0) {
+        int last = history_[static_cast<size_t>(moveCount_ - 1)].index;
+        for (int d : kDirs)
+            for (int k = -4; k <= 4; ++k) {
+                int q = last + k * d;
+                if (k != 0 && cells_[q].stone == EMPTY && cells_[q].threat[c - 1] == T_FIVE)
+                    return q;
+            }
+    }
+    return findThreat(c, T_FIVE);
+}
+
+void Board::refresh(int index, int dir) {
+    Cell& cell = cells_[index];
+    for (int c = 0; c < 2; ++c) cell.line[c][dir] = patterns::lineTable[c + 1][cell.key[dir]];
+}
+
+// Adds (sign 1) or removes (sign -1) an empty point's share of the counts and sums.
+void Board::account(int index, int sign) {
+    Cell& cell = cells_[index];
+    for (int c = 0; c < 2; ++c) {
+        if (sign > 0) {
+            const uint8_t* l = cell.line[c];
+            const PointInfo& info = patterns::point(l[0], l[1], l[2], l[3]);
+            cell.threat[c] = info.threat;
+            cell.value[c] = info.value;
+        }
+        threatCount_[c][cell.threat[c]] += sign;
+        valueSum_[c] += sign * cell.value[c];
+    }
+}
+
+// Toggles colour c at index in the keys of the points that see it.
+void Board::flip(int index, Stone c) {
+    for (int d = 0; d < 4; ++d) {
+        for (int k = -4; k <= 4; ++k) {
+            if (k == 0) continue;
+            int q = index + k * kDirs[d];
+            Cell& cell = cells_[q];
+            cell.key[d] = static_cast<uint16_t>(cell.key[d] ^ (c << (2 * keySlot(-k))));
+            if (cell.stone != EMPTY) continue;
+            account(q, -1);
+            refresh(q, d);
+            account(q, 1);
+        }
+    }
+}
+
+void Board::place(int index, Stone c) {
+    Cell& cell = cells_[index];
+    history_[static_cast<size_t>(moveCount_++)] = {static_cast<int16_t>(index), winner_};
+    if (winner_ == EMPTY && cell.threat[c - 1] == T_FIVE) winner_ = c;
+    account(index, -1);
+    cell.stone = c;
+    hash_ ^= zobrist(index, c);
+    flip(index, c);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) ++cells_[index + dy * kStride + dx].near;
+}
+
+void Board::undo() {
+    const Done& done = history_[static_cast<size_t>(--moveCount_)];
+    int index = done.index;
+    Cell& cell = cells_[index];
+    Stone c = cell.stone;
+    winner_ = done.winnerBefore;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) --cells_[index + dy * kStride + dx].near;
+    flip(index, c);
+    hash_ ^= zobrist(index, c);
+    cell.stone = EMPTY;
+    account(index, 1);
+}
+
+} // namespace mivo

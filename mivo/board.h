@@ -1,0 +1,106 @@
+// The board with its incremental pattern state: per point and line the
+// neighbourhood key, the line class and the point's threat and value for each
+// colour, with counts and sums kept up to date on every stone placed or taken back.
+#pragma once
+
+#include "patterns.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace mivo {
+
+inline constexpr int kMinSize = 5;
+inline constexpr int kMaxSize = 20;
+// Four points of wall around the board let a key read its neighbours unchecked.
+inline constexpr int kPad = 4;
+inline constexpr int kStride = 32;
+inline constexpr int kCells = kStride * kStride;
+inline constexpr int kDirs[4] = {1, kStride, kStride + 1, kStride - 1};
+inline constexpr int kMaxMoves = kMaxSize * kMaxSize;
+
+constexpr int pointIndex(int x, int y) {
+    return (y + kPad) * kStride + x + kPad;
+}
+constexpr int pointX(int index) {
+    return index % kStride - kPad;
+}
+constexpr int pointY(int index) {
+    return index / kStride - kPad;
+}
+
+class Board {
+  public:
+    explicit Board(int size = 15);
+
+    void reset(int size);
+    int size() const { return size_; }
+    int stones() const { return moveCount_; }
+    bool full() const { return moveCount_ == size_ * size_; }
+    uint64_t hash() const { return hash_; }
+    // The colour with five in a row, or EMPTY.
+    Stone winner() const { return winner_; }
+
+    Stone at(int index) const { return cells_[index].stone; }
+    bool empty(int index) const { return cells_[index].stone == EMPTY; }
+    // Stones within two points, the candidate neighbourhood.
+    bool near(int index) const { return cells_[index].near != 0; }
+    Threat threat(int index, Stone c) const { return cells_[index].threat[c - 1]; }
+    int value(int index, Stone c) const { return cells_[index].value[c - 1]; }
+    Line line(int index, int dir, Stone c) const {
+        return static_cast<Line>(cells_[index].line[c - 1][dir]);
+    }
+
+    // Empty points whose threat for c is exactly t.
+    int threatCount(Stone c, Threat t) const { return threatCount_[c - 1][t]; }
+    bool hasThreat(Stone c, Threat atLeast) const;
+    // An empty point with a threat of at least t for c, or -1.
+    int findThreat(Stone c, Threat atLeast) const;
+    // The point where c makes five, looked for first on the last stone's lines; -1.
+    int fivePoint(Stone c) const;
+    long valueSum(Stone c) const { return valueSum_[c - 1]; }
+
+    // All points of the board, row by row.
+    const std::vector<int16_t>& points() const { return points_; }
+    int moveAt(int i) const { return history_[static_cast<size_t>(i)].index; }
+
+    // The point must be empty and on the board.
+    void place(int index, Stone c);
+    void undo();
+
+  private:
+    struct Cell {
+        uint16_t key[4];
+        uint8_t line[2][4];
+        Threat threat[2];
+        int16_t value[2];
+        Stone stone;
+        uint8_t near;
+    };
+    struct Done {
+        int16_t index;
+        Stone winnerBefore;
+    };
+
+    void flip(int index, Stone c);
+    void refresh(int index, int dir);
+    void account(int index, int sign);
+
+    int size_ = 0;
+    int moveCount_ = 0;
+    uint64_t hash_ = 0;
+    Stone winner_ = EMPTY;
+    std::array<Cell, kCells> cells_;
+    std::array<Done, kMaxMoves> history_;
+    std::vector<int16_t> points_;
+    int threatCount_[2][T_COUNT] = {};
+    long valueSum_[2] = {};
+};
+
+// Fixed keys, the same in every run and on every machine.
+uint64_t zobrist(int index, Stone c);
+uint64_t sizeKey(int size);
+
+} // namespace mivo

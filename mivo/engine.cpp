@@ -1,0 +1,147 @@
+#include "engine.h"
+
+#include <algorithm>
+
+namespace mivo {
+
+namespace {
+constexpr int kFourDepth = 40;
+constexpr int kThreatDepth = 8;
+} // namespace
+
+Engine::Engine() : threats_(board_, budget_), search_(board_, tt_, budget_) {}
+
+void Engine::setDimension(int dimension) {
+    hasBoard_ = dimension >= kMinSize + 2 && dimension <= kMaxSize + 2;
+    if (hasBoard_) board_.reset(dimension - 2);
+    clear();
+}
+
+void Engine::clear() {
+    if (hasBoard_) board_.reset(board_.size());
+    tt_.clear();
+    pending_ = -1;
+    judged_ = false;
+    lastColour_ = EMPTY;
+    last_ = {};
+    own_.clear();
+}
+
+int64_t Engine::positionKey() const {
+    return static_cast<int64_t>(board_.hash() ^ sizeKey(board_.size()));
+}
+
+bool Engine::place(int x, int y, bool own) {
+    int n = size();
+    if (x < 0 || y < 0 || x >= n || y >= n) return false;
+    int p = pointIndex(x, y);
+    if (!board_.empty(p)) return false;
+    if (own) {
+        bool scored = last_.point == p && last_.hash == board_.hash();
+        own_.push_back({positionKey(), p, last_.score, scored, board_.stones()});
+    }
+    Stone c = own ? kOwn : kOpponent;
+    board_.place(p, c);
+    lastColour_ = c;
+    return true;
+}
+
+Choice Engine::choose() {
+    Limits limits;
+    limits.timeMs = moveBudgetMs(time_, size() * size() - board_.stones());
+    return choose(limits);
+}
+
+Choice Engine::choose(const Limits& limits) {
+    Choice c;
+    if (!hasBoard_ || board_.full()) return c;
+    prepareTable();
+    budget_.start(limits.timeMs, limits.maxNodes);
+    int move = decide(limits, c);
+    c.x = pointX(move);
+    c.y = pointY(move);
+    c.nodes = budget_.nodes();
+    c.ms = budget_.elapsedMs();
+    last_ = {board_.hash(), move, c.score};
+    return c;
+}
+
+void Engine::prepareTable() {
+    size_t others = processVirtualBytes();
+    others = others > tt_.bytes() ? others - tt_.bytes() : 0;
+    tt_.resize(hashBytesFor(memoryLimit_, others));
+}
+
+std::vector<int> Engine::avoided() const {
+    std::vector<int> points;
+    int n = board_.size();
+    for (uint16_t kam : learned_.losing(positionKey()))
+        if (kam < n * n) points.push_back(pointIndex(kam % n, kam / n));
+    return points;
+}
+
+// Wins and blocks that need no search.
+int Engine::threatMove(Stone me, Choice& c) {
+    Stone opp = other(me);
+    int p = board_.fivePoint(me);
+    if (p >= 0) return c.how = "five", c.score = kWin - 1, p;
+    p = board_.fivePoint(opp);
+    if (p >= 0) return c.how = "block", p;
+    p = board_.findThreat(me, T_FLEX4);
+    if (p >= 0) return c.how = "open four", c.score = kWin - 3, p;
+    return -1;
+}
+
+int Engine::decide(const Limits& limits, Choice& c) {
+    if (board_.stones() == 0) {
+        c.how = "centre";
+        return pointIndex(board_.size() / 2, board_.size() / 2);
+    }
+    int p = threatMove(kOwn, c);
+    if (p >= 0) return p;
+    std::vector<int> avoid = avoided();
+    auto allowed = [&](int m) {
+        return m >= 0 && std::find(avoid.begin(), avoid.end(), m) == avoid.end();
+    };
+    threats_.clearCache();
+    uint64_t solverNodes = limits.maxNodes
+                               ? limits.maxNodes / 8
+                               : static_cast<uint64_t>(std::max<int64_t>(
+                                     2000, limits.timeMs < 0 ? 1000000 : limits.timeMs * 100));
+    p = threats_.vcf(kOwn, kFourDepth, solverNodes);
+    if (allowed(p)) return c.how = "vcf", c.score = kMate, p;
+    if (!budget_.stopped()) {
+        p = threats_.vct(kOwn, kThreatDepth, solverNodes);
+        if (allowed(p)) return c.how = "vct", c.score = kMate, p;
+    }
+    int64_t soft = limits.timeMs < 0 ? -1 : limits.timeMs * 2 / 5;
+    SearchOutcome out = search_.run(kOwn, limits.maxDepth, soft, avoid);
+    c.how = out.depth > 0 ? "search" : "hurry";
+    c.score = out.score;
+    c.depth = out.depth;
+    return out.move;
+}
+
+bool Engine::lost() const {
+    if (board_.winner() == kOpponent) return true;
+    return board_.winner() == EMPTY && lastColour_ == kOwn && board_.hasThreat(kOpponent, T_FIVE);
+}
+
+int32_t Engine::pending() {
+    if (judged_ || !hasBoard_) return pending_;
+    judged_ = true;
+    if (!lost() || own_.empty()) return pending_;
+    // The last of our moves played before we saw the loss coming.
+    const OwnMove* culprit = &own_.front();
+    for (auto it = own_.rbegin(); it != own_.rend(); ++it)
+        if (!it->scored || it->score > -kMate) {
+            culprit = &*it;
+            break;
+        }
+    int n = board_.size();
+    auto kam = static_cast<uint16_t>(pointY(culprit->point) * n + pointX(culprit->point));
+    pending_ = learned_.recordLoss(culprit->key, kam, culprit->stones, static_cast<uint8_t>(n));
+    return pending_;
+}
+
+} // namespace mivo

@@ -1,0 +1,137 @@
+// The C exports: field numbers of the bordered board in, checked, and passed to the
+// engine as points. Nothing here throws: every failure inside becomes "no move".
+#include "brain.h"
+#include "engine.h"
+
+#include <new>
+
+namespace {
+
+mivo::Engine& engine() {
+    static mivo::Engine e;
+    return e;
+}
+
+int dimension = 0;
+
+// A field of the board inside its border; false for the border and beyond.
+bool toPoint(uint16_t field, int& x, int& y) {
+    if (dimension == 0 || field >= dimension * dimension) return false;
+    x = field % dimension - 1;
+    y = field / dimension - 1;
+    return x >= 0 && y >= 0 && x < dimension - 2 && y < dimension - 2;
+}
+
+void place(uint16_t field, bool own) {
+    int x, y;
+    if (toPoint(field, x, y)) engine().place(x, y, own);
+}
+
+} // namespace
+
+extern "C" {
+
+void bersr(uint16_t d) {
+    dimension = d >= mivo::kMinSize + 2 && d <= mivo::kMaxSize + 2 ? d : 0;
+    engine().setDimension(dimension);
+}
+void deska() {
+    engine().clear();
+}
+void restart() {
+    engine().clear();
+}
+void hrejX(uint16_t field) {
+    place(field, false);
+}
+void hrejO(uint16_t field) {
+    place(field, true);
+}
+
+uint16_t dejtah() {
+    try {
+        mivo::Choice c = engine().choose();
+        if (c.x < 0) return 0;
+        return static_cast<uint16_t>((c.y + 1) * dimension + c.x + 1);
+    } catch (...) {
+        return 0;
+    }
+}
+
+void bermaxpam(int32_t bytes) {
+    engine().setMemoryLimit(bytes);
+}
+void bercashra(int32_t ms) {
+    engine().time().matchMs = ms;
+}
+void bercastah(int32_t ms) {
+    engine().time().turnMs = ms;
+}
+void bercaszby(int32_t ms) {
+    engine().time().leftMs = ms;
+}
+
+uint8_t dejOFF() {
+    return engine().learnedLoaded ? 0 : 1;
+}
+void berOFF(uint8_t flag) {
+    engine().learnedLoaded = flag == 0;
+}
+int32_t dejhidx0() {
+    return engine().pending();
+}
+void berhidx0(int32_t index) {
+    engine().setPending(index);
+}
+void clearDNA() {
+    engine().learned().clear();
+}
+
+int64_t dejkey(int32_t index) {
+    return engine().learned().get(index).key;
+}
+uint16_t dejhod(int32_t index) {
+    return engine().learned().get(index).hod;
+}
+uint16_t dejkam(int32_t index) {
+    return engine().learned().get(index).kam;
+}
+int64_t dejw(int32_t index) {
+    return engine().learned().get(index).w;
+}
+uint8_t dejfg(int32_t index) {
+    return engine().learned().get(index).fg;
+}
+
+// A setter may meet a full memory; the entry is then simply not learned.
+void berkey(int32_t index, int64_t key) {
+    try {
+        engine().learned().at(index).key = key;
+    } catch (...) {
+    }
+}
+void berhod(int32_t index, uint16_t hod) {
+    try {
+        engine().learned().at(index).hod = hod;
+    } catch (...) {
+    }
+}
+void berkam(int32_t index, uint16_t kam) {
+    try {
+        engine().learned().at(index).kam = kam;
+    } catch (...) {
+    }
+}
+void berw(int32_t index, int64_t w) {
+    try {
+        engine().learned().at(index).w = w;
+    } catch (...) {
+    }
+}
+void berfg(int32_t index, uint8_t fg) {
+    try {
+        engine().learned().at(index).fg = fg;
+    } catch (...) {
+    }
+}
+}

@@ -1,0 +1,241 @@
+#include "search.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace mivo {
+
+namespace {
+
+int winIn(int ply) {
+    return kWin - ply;
+}
+int toTable(int v, int ply) {
+    return v >= kMate ? v + ply : v <= -kMate ? v - ply : v;
+}
+int fromTable(int v, int ply) {
+    return v >= kMate ? v - ply : v <= -kMate ? v + ply : v;
+}
+
+constexpr int kQuiesceFours = 12;
+constexpr int kFutility[4] = {0, 150, 350, 700};
+constexpr int kLateMoves[4] = {0, 10, 14, 20};
+constexpr int kKillerBonus[2] = {400, 300};
+
+} // namespace
+
+Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
+    : board_(board), tt_(tt), budget_(budget), lists_(kMaxPly + 2) {}
+
+int Search::evaluate(Stone me) const {
+    long mine = board_.valueSum(me), theirs = board_.valueSum(other(me));
+    long v = (mine * 6 - theirs * 5) / 8;
+    return static_cast<int>(std::clamp(v, -20000L, 20000L));
+}
+
+bool Search::settled(Stone me, int ply, int& score) const {
+    Stone opp = other(me);
+    if (board_.hasThreat(me, T_FIVE)) return score = winIn(ply + 1), true;
+    int oppFives = board_.threatCount(opp, T_FIVE);
+    if (oppFives >= 2) return score = -winIn(ply + 2), true;
+    if (oppFives == 0 && board_.hasThreat(me, T_FLEX4)) return score = winIn(ply + 3), true;
+    if (board_.full()) return score = 0, true;
+    return false;
+}
+
+void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
+    out.clear();
+    Stone opp = other(me);
+    if (board_.threatCount(opp, T_FIVE) > 0) {
+        out.push_back({board_.fivePoint(opp), 0});
+        return;
+    }
+    // Against a threat of an open four only fours and points on the threat count.
+    bool threatened = board_.hasThreat(opp, T_FLEX4);
+    for (int p : board_.points()) {
+        if (!board_.empty(p) || !board_.near(p)) continue;
+        if (threatened && board_.threat(p, me) < T_B4 && board_.threat(p, opp) < T_B4) continue;
+        int order = board_.value(p, me) * 2 + board_.value(p, opp) +
+                    std::min(history_[me - 1][p], 4000) / 16;
+        if (p == ttMove)
+            order += 1 << 28;
+        else if (p == killers_[ply][0])
+            order += kKillerBonus[0];
+        else if (p == killers_[ply][1])
+            order += kKillerBonus[1];
+        out.push_back({p, order});
+    }
+    if (out.empty())
+        for (int p : board_.points())
+            if (board_.empty(p)) out.push_back({p, 0});
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Scored& a, const Scored& b) { return a.order > b.order; });
+}
+
+std::vector<int> Search::orderedCandidates(Stone me, int ttMove, int ply) {
+    std::vector<Scored> scored;
+    generate(me, ply, ttMove, scored);
+    std::vector<int> moves;
+    for (const Scored& s : scored) moves.push_back(s.move);
+    return moves;
+}
+
+void Search::reward(Stone me, int move, int depth, int ply) {
+    history_[me - 1][move] += depth * depth;
+    if (killers_[ply][0] != move) {
+        killers_[ply][1] = killers_[ply][0];
+        killers_[ply][0] = move;
+    }
+}
+
+int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
+    Stone me = side_, opp = other(me);
+    int score;
+    if (settled(me, ply, score)) return score;
+    if (budget_.tick() || ply >= kMaxPly) return evaluate(me);
+    if (board_.threatCount(opp, T_FIVE) == 1) {
+        play(board_.fivePoint(opp));
+        int v = -quiesce(-beta, -alpha, ply + 1, qdepth + 1);
+        unplay();
+        return v;
+    }
+    int stand = evaluate(me);
+    if (stand >= beta || qdepth >= kQuiesceFours || !board_.hasThreat(me, T_B4)) return stand;
+    alpha = std::max(alpha, stand);
+    auto& moves = lists_[static_cast<size_t>(ply)];
+    moves.clear();
+    for (int p : board_.points())
+        if (board_.empty(p) && board_.threat(p, me) >= T_B4)
+            moves.push_back({p, board_.value(p, me)});
+    std::stable_sort(moves.begin(), moves.end(),
+                     [](const Scored& a, const Scored& b) { return a.order > b.order; });
+    int best = stand;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        play(moves[i].move);
+        int v = -quiesce(-beta, -alpha, ply + 1, qdepth + 1);
+        unplay();
+        if (budget_.stopped()) return best;
+        if (v > best) best = v;
+        if (v > alpha) alpha = v;
+        if (alpha >= beta) break;
+    }
+    return best;
+}
+
+int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
+    Stone me = side_, opp = other(me);
+    int score;
+    if (settled(me, ply, score)) return score;
+    if (budget_.tick()) return 0;
+    if (ply >= kMaxPly) return evaluate(me);
+    alpha = std::max(alpha, -winIn(ply));
+    beta = std::min(beta, winIn(ply + 1));
+    if (alpha >= beta) return alpha;
+    bool forced = board_.threatCount(opp, T_FIVE) == 1;
+    bool threatened = !forced && board_.hasThreat(opp, T_FLEX4);
+    if (depth <= 0 && !forced && !threatened) return quiesce(alpha, beta, ply, 0);
+
+    uint64_t key = nodeKey();
+    int ttMove = -1;
+    if (const TTEntry* e = tt_.probe(key)) {
+        ttMove = e->move;
+        int v = fromTable(e->value, ply);
+        if (!pv && e->depth >= depth &&
+            (e->bound == B_EXACT || (e->bound == B_LOWER && v >= beta) ||
+             (e->bound == B_UPPER && v <= alpha)))
+            return v;
+    }
+    bool calm = !pv && !forced && !threatened;
+    int staticEval = evaluate(me);
+    if (calm && depth <= 3 && std::abs(beta) < kMate && staticEval - kFutility[depth] >= beta)
+        return staticEval;
+
+    auto& moves = lists_[static_cast<size_t>(ply)];
+    generate(me, ply, ttMove, moves);
+    int nextDepth = forced ? depth : depth - 1;
+    int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        int m = moves[i].move;
+        bool quiet = board_.threat(m, me) < T_F3 && board_.threat(m, opp) < T_F3;
+        if (calm && quiet && i > 0 && best > -kMate && depth <= 3) {
+            if (static_cast<int>(i) >= kLateMoves[depth]) continue;
+            if (depth <= 2 && staticEval + kFutility[depth] <= alpha) continue;
+        }
+        play(m);
+        int v;
+        if (i == 0) {
+            v = -negamax(-beta, -alpha, nextDepth, ply + 1, pv);
+        } else {
+            int r = 0;
+            if (calm && quiet && depth >= 3 && i >= 3) r = 1 + (i >= 8) + (depth >= 6 && i >= 16);
+            v = -negamax(-alpha - 1, -alpha, nextDepth - r, ply + 1, false);
+            if (v > alpha && r > 0) v = -negamax(-alpha - 1, -alpha, nextDepth, ply + 1, false);
+            if (v > alpha && v < beta && pv) v = -negamax(-beta, -alpha, nextDepth, ply + 1, true);
+        }
+        unplay();
+        if (budget_.stopped()) return 0;
+        if (v > best) {
+            best = v;
+            bestMove = m;
+        }
+        if (v > alpha) alpha = v;
+        if (alpha >= beta) {
+            if (quiet) reward(me, m, depth, ply);
+            break;
+        }
+    }
+    if (bestMove < 0) return staticEval;
+    Bound bound = best >= beta ? B_LOWER : best > startAlpha ? B_EXACT : B_UPPER;
+    tt_.store(key, toTable(best, ply), bestMove, depth, bound);
+    return best;
+}
+
+int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int beta, int& best) {
+    int bestScore = -kWin - 1;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        play(moves[i]);
+        int v;
+        if (i == 0) {
+            v = -negamax(-beta, -alpha, depth - 1, 1, true);
+        } else {
+            v = -negamax(-alpha - 1, -alpha, depth - 1, 1, false);
+            if (v > alpha && v < beta) v = -negamax(-beta, -alpha, depth - 1, 1, true);
+        }
+        unplay();
+        if (budget_.stopped()) break;
+        if (v > bestScore) {
+            bestScore = v;
+            best = moves[i];
+        }
+        if (v > alpha) alpha = v;
+    }
+    return bestScore;
+}
+
+SearchOutcome Search::run(Stone us, int maxDepth, int64_t softMs, const std::vector<int>& avoid) {
+    side_ = us;
+    for (auto& k : killers_) k[0] = k[1] = -1;
+    for (auto& side : history_)
+        for (int& h : side) h /= 2;
+    std::vector<int> moves = orderedCandidates(us, -1, 0);
+    std::vector<int> kept;
+    for (int m : moves)
+        if (std::find(avoid.begin(), avoid.end(), m) == avoid.end()) kept.push_back(m);
+    if (!kept.empty()) moves = kept;
+    SearchOutcome out{moves.front(), evaluate(us), 0};
+    if (moves.size() == 1) return out;
+    for (int depth = 1; depth <= maxDepth; ++depth) {
+        int best = -1;
+        int score = rootIteration(moves, depth, -kWin, kWin, best);
+        if (best >= 0 && (!budget_.stopped() || score > -kWin - 1)) {
+            out = {best, score, budget_.stopped() ? out.depth : depth};
+            auto at = std::find(moves.begin(), moves.end(), best);
+            std::rotate(moves.begin(), at, at + 1);
+        }
+        if (budget_.stopped() || std::abs(score) >= kMate) break;
+        if (softMs >= 0 && budget_.elapsedMs() > softMs) break;
+    }
+    return out;
+}
+
+} // namespace mivo

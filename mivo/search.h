@@ -1,0 +1,72 @@
+// Principal-variation search with iterative deepening over the candidate points,
+// a transposition table, killer and history ordering, late-move reductions,
+// futility pruning, and a quiescence search of fours at the leaves.
+#pragma once
+
+#include "board.h"
+#include "control.h"
+#include "tt.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace mivo {
+
+inline constexpr int kWin = 30000;
+// Scores beyond this are proven wins or losses.
+inline constexpr int kMate = 29000;
+inline constexpr int kMaxPly = 120;
+
+struct SearchOutcome {
+    int move = -1;
+    int score = 0;
+    int depth = 0;
+};
+
+class Search {
+  public:
+    Search(Board& board, TranspositionTable& tt, Budget& budget);
+
+    // Searches for us, to move; avoid lists points not to play unless nothing
+    // else is left. softMs, when not negative, stops deepening once spent.
+    SearchOutcome run(Stone us, int maxDepth, int64_t softMs, const std::vector<int>& avoid);
+
+    // Candidate points in search order, for the root and for a move in a hurry.
+    std::vector<int> orderedCandidates(Stone me, int ttMove, int ply);
+
+    int evaluate(Stone me) const;
+
+  private:
+    struct Scored {
+        int move;
+        int order;
+    };
+
+    int negamax(int alpha, int beta, int depth, int ply, bool pv);
+    int quiesce(int alpha, int beta, int ply, int qdepth);
+    int rootIteration(std::vector<int>& moves, int depth, int alpha, int beta, int& best);
+    // Forced-move rules shared by every node; true when they settle the score.
+    bool settled(Stone me, int ply, int& score) const;
+    void generate(Stone me, int ply, int ttMove, std::vector<Scored>& out);
+    void reward(Stone me, int move, int depth, int ply);
+
+    void play(int move) {
+        board_.place(move, side_);
+        side_ = other(side_);
+    }
+    void unplay() {
+        board_.undo();
+        side_ = other(side_);
+    }
+    uint64_t nodeKey() const { return board_.hash() ^ (side_ == WHITE ? 0x9D2C5680u : 0); }
+
+    Board& board_;
+    TranspositionTable& tt_;
+    Budget& budget_;
+    Stone side_ = WHITE;
+    int killers_[kMaxPly + 2][2] = {};
+    int history_[2][kCells] = {};
+    std::vector<std::vector<Scored>> lists_;
+};
+
+} // namespace mivo

@@ -1,0 +1,179 @@
+#include "threats.h"
+
+#include <algorithm>
+
+namespace mivo {
+
+namespace {
+constexpr size_t kFailSlots = size_t{1} << 16;
+constexpr uint64_t kFoursSalt = 0x5AC3F1E2D4B69780ull;
+constexpr uint64_t kThreatsSalt = 0x1F2E3D4C5B6A7988ull;
+// The defender's counter-attack by fours gets this much of the budget.
+constexpr uint64_t kCounterNodes = 2000;
+constexpr int kCounterFours = 12;
+
+uint64_t sideKey(Stone a, uint64_t salt) {
+    return a == BLACK ? salt : ~salt;
+}
+} // namespace
+
+Threats::Threats(Board& board, Budget& budget)
+    : board_(board), budget_(budget), fails_(kFailSlots, Fail{0, -1}) {}
+
+void Threats::clearCache() {
+    std::fill(fails_.begin(), fails_.end(), Fail{0, -1});
+}
+
+bool Threats::spent() {
+    return budget_.tick() || ++nodes_ > maxNodes_;
+}
+
+bool Threats::knownFail(uint64_t key, int depth) const {
+    const Fail& f = fails_[key & (kFailSlots - 1)];
+    return f.key == key && f.depth >= depth;
+}
+
+void Threats::rememberFail(uint64_t key, int depth) {
+    fails_[key & (kFailSlots - 1)] = {key, depth};
+}
+
+void Threats::collect(Stone c, Threat atLeast, std::vector<int>& out) const {
+    out.clear();
+    int wanted = 0;
+    for (int t = atLeast; t < T_COUNT; ++t) wanted += board_.threatCount(c, static_cast<Threat>(t));
+    for (int p : board_.points()) {
+        if (static_cast<int>(out.size()) == wanted) break;
+        if (board_.empty(p) && board_.threat(p, c) >= atLeast) out.push_back(p);
+    }
+    std::stable_sort(out.begin(), out.end(), [&](int x, int y) {
+        if (board_.threat(x, c) != board_.threat(y, c))
+            return board_.threat(x, c) > board_.threat(y, c);
+        return board_.value(x, c) > board_.value(y, c);
+    });
+}
+
+int Threats::fivePointNear(int index, Stone c) const {
+    for (int d : kDirs)
+        for (int k = -4; k <= 4; ++k) {
+            int q = index + k * d;
+            if (k != 0 && board_.empty(q) && board_.threat(q, c) == T_FIVE) return q;
+        }
+    return -1;
+}
+
+int Threats::vcf(Stone c, int maxFours, uint64_t maxNodes) {
+    nodes_ = 0;
+    maxNodes_ = maxNodes;
+    int first = -1;
+    return attackFours(c, maxFours, first) ? first : -1;
+}
+
+int Threats::vct(Stone c, int maxThreats, uint64_t maxNodes) {
+    nodes_ = 0;
+    maxNodes_ = maxNodes;
+    int first = -1;
+    return attackThreats(c, maxThreats, first) ? first : -1;
+}
+
+// a to move; only fours, each answered by the one block.
+bool Threats::attackFours(Stone a, int depth, int& first) {
+    Stone d = other(a);
+    if (board_.hasThreat(a, T_FIVE)) return first = board_.findThreat(a, T_FIVE), true;
+    if (spent() || depth <= 0) return false;
+    uint64_t key = board_.hash() ^ sideKey(a, kFoursSalt);
+    if (knownFail(key, depth)) return false;
+    std::vector<int> moves;
+    if (board_.hasThreat(d, T_FIVE)) {
+        if (board_.threatCount(d, T_FIVE) > 1) return false;
+        int block = board_.findThreat(d, T_FIVE);
+        if (board_.threat(block, a) < T_B4) return false;
+        moves.assign(1, block);
+    } else {
+        collect(a, T_B4, moves);
+        if (!moves.empty() && board_.threat(moves[0], a) == T_FLEX4) return first = moves[0], true;
+    }
+    for (int m : moves) {
+        board_.place(m, a);
+        int reply = fivePointNear(m, a);
+        bool win = false;
+        if (reply >= 0 && !board_.hasThreat(d, T_FIVE)) {
+            board_.place(reply, d);
+            int next = -1;
+            win = attackFours(a, depth - 1, next);
+            board_.undo();
+        }
+        board_.undo();
+        if (win) return first = m, true;
+        if (budget_.stopped() || nodes_ > maxNodes_) return false;
+    }
+    rememberFail(key, depth);
+    return false;
+}
+
+// a to move; fours and open threes.
+bool Threats::attackThreats(Stone a, int depth, int& first) {
+    Stone d = other(a);
+    if (board_.hasThreat(a, T_FIVE)) return first = board_.findThreat(a, T_FIVE), true;
+    if (spent() || depth <= 0) return false;
+    uint64_t key = board_.hash() ^ sideKey(a, kThreatsSalt);
+    if (knownFail(key, depth)) return false;
+    std::vector<int> moves;
+    if (board_.hasThreat(d, T_FIVE)) {
+        if (board_.threatCount(d, T_FIVE) > 1) return false;
+        int block = board_.findThreat(d, T_FIVE);
+        if (board_.threat(block, a) < T_F3) return false;
+        moves.assign(1, block);
+    } else {
+        collect(a, T_F3, moves);
+        if (!moves.empty() && board_.threat(moves[0], a) == T_FLEX4) return first = moves[0], true;
+    }
+    for (int m : moves) {
+        board_.place(m, a);
+        bool win = defendThreats(a, depth - 1);
+        board_.undo();
+        if (win) return first = m, true;
+        if (budget_.stopped() || nodes_ > maxNodes_) return false;
+    }
+    rememberFail(key, depth);
+    return false;
+}
+
+// The defender to move after a threat of a; true when every defence loses.
+bool Threats::defendThreats(Stone a, int depth) {
+    Stone d = other(a);
+    if (board_.hasThreat(d, T_FIVE)) return false;
+    if (board_.threatCount(a, T_FIVE) > 1) return true;
+    if (spent()) return false;
+    int next = -1;
+    if (board_.hasThreat(a, T_FIVE)) {
+        board_.place(board_.findThreat(a, T_FIVE), d);
+        bool win = attackThreats(a, depth, next);
+        board_.undo();
+        return win;
+    }
+    if (!board_.hasThreat(a, T_FLEX4)) return false;
+    // A counter-attack by fours refutes the three.
+    uint64_t savedMax = maxNodes_;
+    maxNodes_ = std::min(maxNodes_, nodes_ + kCounterNodes);
+    int counter = -1;
+    bool refuted = attackFours(d, kCounterFours, counter);
+    bool exhausted = nodes_ > maxNodes_;
+    maxNodes_ = savedMax;
+    if (refuted || exhausted) return false;
+    // Every defence lies on a point where a would make a four; the defender's own
+    // fours may also buy the tempo to defend.
+    std::vector<int> defences, own;
+    collect(a, T_B4, defences);
+    collect(d, T_B4, own);
+    for (int p : own)
+        if (std::find(defences.begin(), defences.end(), p) == defences.end()) defences.push_back(p);
+    for (int p : defences) {
+        board_.place(p, d);
+        bool win = attackThreats(a, depth, next);
+        board_.undo();
+        if (!win) return false;
+    }
+    return true;
+}
+
+} // namespace mivo

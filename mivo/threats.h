@@ -1,0 +1,50 @@
+// Threat-space solvers: victory by continuous fours (VCF) and a shallow search
+// with threes as well (VCT). Both are sound: a win they report holds against every
+// defence, and when a budget runs out they report none.
+#pragma once
+
+#include "board.h"
+#include "control.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace mivo {
+
+class Threats {
+  public:
+    Threats(Board& board, Budget& budget);
+
+    // The first move of a win by fours for c, c to move, or -1.
+    int vcf(Stone c, int maxFours, uint64_t maxNodes);
+    // The same with open threes among the attacker's threats.
+    int vct(Stone c, int maxThreats, uint64_t maxNodes);
+
+    void clearCache();
+
+  private:
+    bool attackFours(Stone a, int depth, int& first);
+    bool attackThreats(Stone a, int depth, int& first);
+    bool defendThreats(Stone a, int depth);
+    bool spent();
+
+    // Candidate points of c with a threat of at least t, strongest first.
+    void collect(Stone c, Threat atLeast, std::vector<int>& out) const;
+    // The empty point where c would make five, on the lines through index, or -1.
+    int fivePointNear(int index, Stone c) const;
+
+    bool knownFail(uint64_t key, int depth) const;
+    void rememberFail(uint64_t key, int depth);
+
+    Board& board_;
+    Budget& budget_;
+    uint64_t nodes_ = 0;
+    uint64_t maxNodes_ = 0;
+    struct Fail {
+        uint64_t key;
+        int depth;
+    };
+    std::vector<Fail> fails_;
+};
+
+} // namespace mivo

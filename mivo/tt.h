@@ -1,0 +1,45 @@
+// The transposition table: one slot per key, sized in bytes by the memory control.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mivo {
+
+enum Bound : uint8_t { B_NONE = 0, B_UPPER = 1, B_LOWER = 2, B_EXACT = 3 };
+
+struct TTEntry {
+    uint32_t check;
+    int16_t value;
+    int16_t move;
+    int8_t depth;
+    uint8_t bound;
+    uint8_t age;
+    uint8_t spare;
+};
+static_assert(sizeof(TTEntry) == 12);
+
+class TranspositionTable {
+  public:
+    TranspositionTable() = default;
+    ~TranspositionTable();
+    TranspositionTable(const TranspositionTable&) = delete;
+    TranspositionTable& operator=(const TranspositionTable&) = delete;
+
+    // Keeps the largest power-of-two count of entries that fits; false when even
+    // the smallest table could not be had.
+    bool resize(size_t bytes);
+    size_t bytes() const { return count_ * sizeof(TTEntry); }
+    void clear();
+    void newSearch() { ++age_; }
+
+    const TTEntry* probe(uint64_t key) const;
+    void store(uint64_t key, int value, int move, int depth, Bound bound);
+
+  private:
+    TTEntry* entries_ = nullptr;
+    size_t count_ = 0;
+    uint8_t age_ = 0;
+};
+
+} // namespace mivo
