@@ -1,6 +1,7 @@
 #include "patterns.h"
 
 #include <array>
+#include <cstddef>
 
 namespace mivo::patterns {
 
