@@ -1,0 +1,156 @@
+// The learned data survives a program killed at any moment. Each round starts the
+// program with a batch of RESTARTs, each of which saves one record, and kills it
+// with SIGKILL at a random moment. After every kill the file must be whole
+// records: all it held before, then every record whose save was answered, in
+// order and byte for byte, and at most the one record whose answer the kill cut
+// off. At the end the whole file replays without a failure.
+#include "sandbox.h"
+
+#include <csignal>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+#include <thread>
+
+using blackbox::Sandbox;
+
+namespace {
+
+constexpr int kSavesPerRound = 30;
+constexpr long kSavesInAll = 3000;
+constexpr int kMaxRounds = 1000;
+constexpr size_t kRecordSize = 25;
+
+template <typename T> void put(std::string& out, T value) {
+    auto bits = static_cast<uint64_t>(value);
+    for (size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<char>(bits >> (8 * i)));
+}
+
+// The record of the k-th save (from 1) of a round: unique in the file, and every
+// byte of it depends on both.
+struct Saved {
+    int32_t round;
+    int k;
+    int64_t key() const { return int64_t{round} << 32 | k; }
+    uint16_t hod() const { return static_cast<uint16_t>(k * 977); }
+    uint16_t kam() const { return static_cast<uint16_t>(round); }
+    int64_t w() const { return -key() * 31; }
+    uint8_t fg() const { return static_cast<uint8_t>(round + k); }
+    std::string bytes() const {
+        std::string out;
+        put(out, round), put(out, key()), put(out, hod()), put(out, kam()), put(out, w()),
+            put(out, fg());
+        return out;
+    }
+};
+
+// Answers that make the k-th save of the round store Saved{round, k}, the one at
+// the end of input included.
+std::string roundScript(int32_t round) {
+    std::ostringstream key, hod, kam, w, fg;
+    key << "dejkey", hod << "dejhod", kam << "dejkam", w << "dejw", fg << "dejfg";
+    for (int k = 1; k <= kSavesPerRound + 1; ++k) {
+        Saved s{round, k};
+        key << ' ' << s.key(), hod << ' ' << s.hod(), kam << ' ' << s.kam();
+        w << ' ' << s.w(), fg << ' ' << int{s.fg()};
+    }
+    return "dejhidx0 " + std::to_string(round) + "\n" + key.str() + "\n" + hod.str() + "\n" +
+           kam.str() + "\n" + w.str() + "\n" + fg.str() + "\n";
+}
+
+std::string restarts() {
+    std::string lines;
+    for (int k = 0; k < kSavesPerRound; ++k) lines += "RESTART\r\n";
+    return lines;
+}
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// What the file may hold after a round: the old bytes, the answered saves, and
+// perhaps one more. Gives the number of records the round added.
+int checkRound(const std::string& before, const std::string& after, int32_t round, int answered) {
+    EXPECT_EQ(after.size() % kRecordSize, 0u) << "round " << round;
+    EXPECT_EQ(after.substr(0, before.size()), before) << "round " << round;
+    int added =
+        static_cast<int>((after.size() - std::min(after.size(), before.size())) / kRecordSize);
+    EXPECT_TRUE(added == answered || added == answered + 1)
+        << "round " << round << ": " << answered << " answered, " << added << " saved";
+    for (int k = 1; k <= added; ++k)
+        EXPECT_EQ(after.substr(before.size() + (k - 1) * kRecordSize, kRecordSize),
+                  (Saved{round, k}.bytes()))
+            << "round " << round << ", save " << k;
+    return added;
+}
+
+TEST(LearnedDataCrash, KilledWhileSavingLosesNoAnsweredRecord) {
+    Sandbox box;
+    std::random_device seeder;
+    unsigned seed = seeder();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+
+    // A round left to run to its end tells how long a save takes here, at most.
+    box.script(roundScript(0));
+    auto started = std::chrono::steady_clock::now();
+    auto full = box.run(restarts());
+    auto perSave = std::chrono::duration_cast<std::chrono::microseconds>(
+                       std::chrono::steady_clock::now() - started) /
+                   kSavesPerRound;
+    ASSERT_EQ(full.exitCode, 0);
+    ASSERT_EQ(checkRound("", box.dna(), 0, kSavesPerRound), kSavesPerRound + 1);
+
+    // Each kill comes after a random number of answers and then a random part of
+    // a save's time, so it lands anywhere in a save, or before the first.
+    std::uniform_int_distribution<int> waitFor(0, kSavesPerRound - 1);
+    std::uniform_int_distribution<long> delay(0, 2 * perSave.count());
+    long saves = kSavesPerRound + 1, answeredInAll = kSavesPerRound;
+    int round = 1;
+    for (; saves < kSavesInAll && round < kMaxRounds && !HasFailure(); ++round) {
+        box.script(roundScript(round));
+        box.clearCalls();
+        std::string before = box.dna();
+        auto p = box.start();
+        p.send(restarts());
+        int answered = waitFor(random);
+        for (int k = 0; k < answered; ++k) ASSERT_EQ(p.readLine(), "OK\r\n") << "round " << round;
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(p.pid(), SIGKILL);
+        auto r = p.finish();
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.exitCode, 128 + SIGKILL);
+        answered += static_cast<int>(count(r.out, "OK\r\n"));
+        saves += checkRound(before, box.dna(), round, answered);
+        answeredInAll += answered;
+    }
+    ASSERT_FALSE(HasFailure());
+    ASSERT_GE(saves, kSavesInAll) << "too few saves in " << round << " rounds";
+    RecordProperty("rounds", round);
+    RecordProperty("saves", static_cast<int>(saves));
+    RecordProperty("answered", static_cast<int>(answeredInAll));
+
+    // The whole file replays, every record in order.
+    std::string file = box.dna();
+    box.script("dejOFF 1\ndejtah 24\n");
+    box.clearCalls();
+    auto replay = box.run("START 15\nBEGIN\n");
+    EXPECT_EQ(replay.exitCode, 0);
+    EXPECT_EQ(replay.out, "OK\r\nSUGGEST 6,0\r\n");
+    std::vector<std::string> keys;
+    for (const auto& call : box.calls())
+        if (call.rfind("berkey ", 0) == 0) keys.push_back(call);
+    ASSERT_EQ(keys.size(), file.size() / kRecordSize);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        int32_t index;
+        int64_t key;
+        std::memcpy(&index, file.data() + i * kRecordSize, sizeof index);
+        std::memcpy(&key, file.data() + i * kRecordSize + 4, sizeof key);
+        ASSERT_EQ(keys[i], "berkey " + std::to_string(index) + " " + std::to_string(key)) << i;
+    }
+}
+
+} // namespace
