@@ -13,9 +13,10 @@ namespace mivo {
 
 namespace {
 
-// Covers the manager's round trip through the pipes and our own way out.
+// Covers the manager's round trip through the pipes and our own way out; a small
+// share of the match keeps most of itself.
 int64_t marginFor(int64_t turnMs) {
-    return 30 + turnMs / 50;
+    return std::min<int64_t>(30 + turnMs / 50, turnMs / 3);
 }
 
 constexpr int64_t kFastMs = 20;

@@ -38,7 +38,8 @@ bool Engine::place(int x, int y, bool own) {
     if (!board_.empty(p)) return false;
     if (own) {
         bool scored = last_.point == p && last_.hash == board_.hash();
-        own_.push_back({positionKey(), p, last_.score, scored, board_.stones()});
+        own_.push_back(
+            {positionKey(), p, last_.score, scored, scored && last_.forced, board_.stones()});
     }
     Stone c = own ? kOwn : kOpponent;
     board_.place(p, c);
@@ -62,7 +63,7 @@ Choice Engine::choose(const Limits& limits) {
     c.y = pointY(move);
     c.nodes = budget_.nodes();
     c.ms = budget_.elapsedMs();
-    last_ = {board_.hash(), move, c.score};
+    last_ = {board_.hash(), move, c.score, c.how == "block"};
     return c;
 }
 
@@ -131,10 +132,11 @@ int32_t Engine::pending() {
     if (judged_ || !hasBoard_) return pending_;
     judged_ = true;
     if (!lost() || own_.empty()) return pending_;
-    // The last of our moves played before we saw the loss coming.
+    // The last of our moves that had a choice and was played before we saw the
+    // loss coming.
     const OwnMove* culprit = &own_.front();
     for (auto it = own_.rbegin(); it != own_.rend(); ++it)
-        if (!it->scored || it->score > -kMate) {
+        if (!it->forced && (!it->scored || it->score > -kMate)) {
             culprit = &*it;
             break;
         }

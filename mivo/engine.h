@@ -73,12 +73,14 @@ class Engine {
         int point;
         int score;
         bool scored;
+        bool forced;
         int stones;
     };
     struct LastChoice {
         uint64_t hash = 0;
         int point = -1;
         int score = 0;
+        bool forced = false;
     };
 
     int decide(const Limits& limits, Choice& c);

@@ -1,0 +1,117 @@
+// The engine's contract: a legal move or none, repeatable under a node budget,
+// within the turn time and within the memory limit.
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace brain_test;
+
+// A middle game with threats on both sides.
+constexpr const char* kMiddleGame = "X 7,7 8,8 6,8 8,6 O 7,8 6,7 9,7 7,6";
+
+TEST(EngineMoves, NoneWithoutABoardOrOnAFullOne) {
+    mivo::Engine e;
+    EXPECT_EQ(e.choose(mivo::Limits{}).x, -1);
+    for (int bad : {0, 6, 23, 65535}) {
+        e.setDimension(bad);
+        EXPECT_FALSE(e.hasBoard());
+        EXPECT_FALSE(e.place(0, 0, true));
+        EXPECT_EQ(e.choose(mivo::Limits{}).x, -1) << bad;
+    }
+    e.setDimension(7);
+    // Columns in pairs of colours: no five anywhere on the full board.
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) ASSERT_TRUE(e.place(x, y, ((x / 2) + y) % 2 == 0));
+    EXPECT_EQ(e.choose(mivo::Limits{}).x, -1);
+}
+
+TEST(EngineMoves, CentreOnAnEmptyBoard) {
+    for (int size : {5, 6, 15, 20}) {
+        mivo::Engine e;
+        e.setDimension(size + 2);
+        mivo::Choice c = e.choose(mivo::Limits{});
+        EXPECT_EQ(c.x, size / 2);
+        EXPECT_EQ(c.y, size / 2);
+    }
+}
+
+TEST(EngineMoves, RefusesPointsOffTheBoardOrTaken) {
+    mivo::Engine e;
+    e.setDimension(17);
+    EXPECT_FALSE(e.place(-1, 0, false));
+    EXPECT_FALSE(e.place(15, 0, false));
+    EXPECT_FALSE(e.place(0, 15, true));
+    EXPECT_TRUE(e.place(3, 3, false));
+    EXPECT_FALSE(e.place(3, 3, true));
+    EXPECT_EQ(e.board().stones(), 1);
+}
+
+TEST(EngineMoves, RepeatExactlyUnderANodeBudget) {
+    mivo::Limits limits;
+    limits.maxNodes = 300000;
+    mivo::Engine a, b;
+    setUp(a, 15, kMiddleGame);
+    setUp(b, 15, kMiddleGame);
+    mivo::Choice first = a.choose(limits), second = b.choose(limits);
+    EXPECT_EQ(first.x, second.x);
+    EXPECT_EQ(first.y, second.y);
+    EXPECT_EQ(first.score, second.score);
+    EXPECT_EQ(first.nodes, second.nodes);
+    EXPECT_EQ(first.how, "search");
+}
+
+struct TimeCase {
+    int32_t turn, match, left;
+    int64_t withinMs;
+};
+
+class TurnTime : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(TurnTime, IsNeverExceeded) {
+    const TimeCase& t = GetParam();
+    mivo::Engine e;
+    setUp(e, 20, kMiddleGame);
+    e.time() = {t.turn, t.match, t.left};
+    auto start = std::chrono::steady_clock::now();
+    mivo::Choice c = e.choose();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - start)
+                  .count();
+    EXPECT_GE(c.x, 0);
+    EXPECT_LE(ms, t.withinMs) << c.how << " depth " << c.depth;
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, TurnTime,
+                         ::testing::Values(TimeCase{300, 0, mivo::kUnlimited, 300},
+                                           TimeCase{0, 0, mivo::kUnlimited, 100},
+                                           TimeCase{10000, 100000, 900, 100},
+                                           TimeCase{10000, 100000, -50, 50}));
+
+struct BudgetCase {
+    mivo::TimeSettings time;
+    int empty;
+    int64_t ms;
+};
+
+class MoveBudget : public ::testing::TestWithParam<BudgetCase> {};
+
+TEST_P(MoveBudget, TakesTheSmallerOfTurnAndShare) {
+    const BudgetCase& c = GetParam();
+    EXPECT_EQ(mivo::moveBudgetMs(c.time, c.empty), c.ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, MoveBudget,
+                         ::testing::Values(BudgetCase{{1000, -1, mivo::kUnlimited}, 200, 950},
+                                           BudgetCase{{-1, -1, mivo::kUnlimited}, 200, 4870},
+                                           BudgetCase{{0, -1, mivo::kUnlimited}, 200, 20},
+                                           BudgetCase{{1000, 100000, 9000}, 200, 264},
+                                           BudgetCase{{1000, 100000, 9000}, 10, 852},
+                                           BudgetCase{{1000, 0, 100}, 200, 950},
+                                           BudgetCase{{1000, 100000, -5}, 200, 1},
+                                           BudgetCase{{1000, 100000, 0}, 200, 1}));
+
+} // namespace
