@@ -106,7 +106,7 @@ class Game {
         p.engine = std::make_unique<Engine>(
             Engine::Setup{setup(p).command, config_.lfOnly ? "\n" : "\r\n", setup(p).writeDelay});
         std::string start = "START " + std::to_string(config_.boardSize);
-        if (!send(p, start)) return Fault{Reason::Crash, "does not read its input"};
+        if (!send(p, start)) return deaf(start);
         Reply reply;
         std::string line;
         if (auto fault = awaitReply(p, Clock::now() + config_.startTimeout, start, reply, line))
@@ -121,7 +121,7 @@ class Game {
         if (config_.maxMemory) infos.push_back("max_memory " + std::to_string(*config_.maxMemory));
         infos.insert(infos.end(), setup(p).infos.begin(), setup(p).infos.end());
         for (const auto& info : infos)
-            if (!send(p, "INFO " + info)) return Fault{Reason::Crash, "does not read its input"};
+            if (!send(p, "INFO " + info)) return deaf("INFO " + info);
         return std::nullopt;
     }
 
@@ -133,12 +133,13 @@ class Game {
     // What the player gets to see of the game: the whole position on its first turn
     // after an opening, else the opponent's last move.
     bool request(Player& p, std::string& asked) {
-        if (!send(p, "INFO time_left " + std::to_string(timeLeft(p)))) return false;
-        if (p.asked || result_.spec.opening.empty()) {
+        bool whole = !p.asked && !result_.spec.opening.empty();
+        if (whole)
+            asked = "BOARD";
+        else
             asked = result_.moves.empty() ? "BEGIN" : "TURN " + moveText(result_.moves.back());
-            return send(p, asked);
-        }
-        asked = "BOARD";
+        if (!send(p, "INFO time_left " + std::to_string(timeLeft(p)))) return false;
+        if (!whole) return send(p, asked);
         bool ok = send(p, asked);
         for (size_t i = 0; ok && i < result_.moves.size(); ++i) {
             bool own = players_[i % 2].stone == p.stone;
@@ -155,6 +156,10 @@ class Game {
         return limit;
     }
 
+    static Fault deaf(const std::string& line) {
+        return Fault{Reason::Crash, "does not read its input, at " + line};
+    }
+
     Outcome illegal(Move m, const std::string& how) const {
         if (board_.empty(m)) return std::nullopt;
         std::string why = board_.inside(m) ? " on a stone" : " off the board";
@@ -166,7 +171,7 @@ class Game {
     Outcome takeTurn(Player& p, Move& move) {
         Millis limit = budget(p);
         std::string asked, line;
-        if (!request(p, asked)) return Fault{Reason::Crash, "does not read its input"};
+        if (!request(p, asked)) return deaf(asked);
         Clock::time_point sent = p.engine->lastWrite();
         Reply reply;
         if (auto fault = awaitReply(p, sent + limit, asked, reply, line)) return fault;
@@ -174,7 +179,7 @@ class Game {
         if (reply.kind == ReplyKind::Suggest) {
             if (auto fault = illegal(reply.move, "SUGGEST " + moveText(reply.move))) return fault;
             std::string play = "PLAY " + moveText(reply.move);
-            if (!send(p, play)) return Fault{Reason::Crash, "does not read its input"};
+            if (!send(p, play)) return deaf(play);
             Clock::time_point echoSent = p.engine->lastWrite();
             Reply echo;
             if (auto fault = awaitReply(p, echoSent + (limit - spent), play, echo, line))

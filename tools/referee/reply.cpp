@@ -6,7 +6,7 @@ namespace referee {
 namespace {
 
 bool blank(char c) {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\r';
 }
 
 std::string_view trim(std::string_view s) {
