@@ -14,8 +14,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test programs built here run under wine, when a test asks for the emulator.
-find_program(VEXIL_WINE NAMES wine)
-if(VEXIL_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${VEXIL_WINE})
-endif()

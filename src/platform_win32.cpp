@@ -16,15 +16,10 @@
 namespace vexil::platform {
 namespace {
 
-// The report's codes where the system's error means the same; any other error is
-// reported under its own number, as the system gave it.
+// The report's table numbers errors as this system does; only a full disk, however
+// the system words it, is the table's own code.
 int reportCode(DWORD error) {
     switch (error) {
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_DIRECTORY: return 3;
-    case ERROR_WRITE_PROTECT: return 5;
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_DISK_FULL:
     case ERROR_FILE_TOO_LARGE: return kDiskFull;
@@ -113,7 +108,7 @@ std::string executablePath() {
             return path;
         }
         // Cut short: the path is longer than the room given.
-        if (path.size() >= 32768) failInOut(3);
+        if (path.size() >= 32768) failSystem();
         path.resize(path.size() * 2);
     }
 }
