@@ -1,35 +1,6 @@
 #include "support.h"
 
-#include <sstream>
-
 namespace brain_test {
-
-Stones parseStones(const std::string& text) {
-    Stones s;
-    std::istringstream words(text);
-    std::string word;
-    std::vector<Point>* into = &s.own;
-    while (words >> word) {
-        if (word == "O")
-            into = &s.own;
-        else if (word == "X")
-            into = &s.opponent;
-        else {
-            Point p{};
-            char comma = 0;
-            std::istringstream(word) >> p.x >> comma >> p.y;
-            into->push_back(p);
-        }
-    }
-    return s;
-}
-
-void setUp(mivo::Engine& engine, int size, const std::string& stones) {
-    engine.setDimension(size + 2);
-    Stones s = parseStones(stones);
-    for (Point p : s.opponent) engine.place(p.x, p.y, false);
-    for (Point p : s.own) engine.place(p.x, p.y, true);
-}
 
 std::string text(Point p) {
     return std::to_string(p.x) + "," + std::to_string(p.y);

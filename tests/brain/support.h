@@ -3,27 +3,17 @@
 #pragma once
 
 #include "engine.h"
+#include "position.h"
 
 #include <string>
 #include <vector>
 
 namespace brain_test {
 
-struct Point {
-    int x;
-    int y;
-    bool operator==(const Point&) const = default;
-};
-
-// "O 7,7 8,7 X 6,7": the points after O are the engine's, after X the opponent's.
-struct Stones {
-    std::vector<Point> own;
-    std::vector<Point> opponent;
-};
-Stones parseStones(const std::string& text);
-
-// A fresh engine on a size x size board with the stones placed.
-void setUp(mivo::Engine& engine, int size, const std::string& stones);
+using Point = mivo::Spot;
+using mivo::parseStones;
+using mivo::setUp;
+using mivo::Stones;
 
 std::string text(Point p);
 

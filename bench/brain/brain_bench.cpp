@@ -1,0 +1,68 @@
+// The brain's bench: fixed positions searched to a fixed depth, printing nodes,
+// nodes per second and a node-count signature that changes whenever the search
+// does. With --time it instead gives every position that many milliseconds and
+// prints the depth reached.
+//
+//   brain_bench [--depth N] [--time MS]
+#include "position.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct BenchPosition {
+    int size;
+    const char* stones; // the engine (O) to move
+};
+
+constexpr BenchPosition kPositions[] = {
+    {15, "X 8,6 7,5 6,4 10,7 O 7,7 6,5 8,4 9,7"},
+    {15, "X 8,8 9,7 10,6 7,10 5,9 5,7 O 7,7 9,6 10,8 7,9 6,8 10,9"},
+    {15, "X 7,6 9,9 5,7 10,8 10,7 9,10 5,9 8,5 O 7,7 9,8 6,7 6,8 8,9 8,8 8,6 8,7"},
+    {15, "X 6,8 7,9 8,10 4,7 5,5 O 7,7 8,9 6,10 5,7 6,6"},
+    {15, "X 7,9 5,10 4,9 7,11 6,8 6,11 4,11 O 7,7 6,10 5,8 4,8 3,8 5,7 7,12"},
+    {15, "X 8,7 5,9 7,5 6,10 7,10 4,9 5,5 4,8 O 7,7 6,9 7,6 6,6 5,8 6,8 8,8 7,8"},
+    {15, "X 7,7 8,8 6,8 8,6 O 7,8 6,7 9,7 7,6"},
+    {20, "X 10,10 11,11 9,11 11,9 O 10,11 9,10 12,10 10,9"},
+};
+
+int argument(int argc, char** argv, const char* name, int fallback) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
+    return fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int depth = argument(argc, argv, "--depth", 8);
+    int timeMs = argument(argc, argv, "--time", -1);
+    uint64_t totalNodes = 0, signature = 0;
+    int64_t totalMs = 0;
+    int n = 0;
+    for (const BenchPosition& p : kPositions) {
+        mivo::Engine engine;
+        mivo::setUp(engine, p.size, p.stones);
+        mivo::Limits limits;
+        limits.maxDepth = timeMs < 0 ? depth : 64;
+        limits.timeMs = timeMs;
+        mivo::Choice c = engine.choose(limits);
+        totalNodes += c.nodes;
+        totalMs += c.ms;
+        signature = signature * 31 + c.nodes;
+        std::printf("position %d  %dx%d  move %d,%d  %-8s depth %2d  score %6d  nodes %9llu  "
+                    "%6lld ms  %8.0f nps\n",
+                    ++n, p.size, p.size, c.x, c.y, c.how.c_str(), c.depth, c.score,
+                    static_cast<unsigned long long>(c.nodes), static_cast<long long>(c.ms),
+                    c.ms > 0 ? 1000.0 * static_cast<double>(c.nodes) / static_cast<double>(c.ms)
+                             : 0.0);
+    }
+    std::printf(
+        "total nodes %llu  time %lld ms  %.0f nps  signature %llu\n",
+        static_cast<unsigned long long>(totalNodes), static_cast<long long>(totalMs),
+        totalMs > 0 ? 1000.0 * static_cast<double>(totalNodes) / static_cast<double>(totalMs) : 0.0,
+        static_cast<unsigned long long>(signature % 1000000007ull));
+    return 0;
+}
