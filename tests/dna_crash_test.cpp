@@ -7,6 +7,7 @@
 #include "sandbox.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
@@ -18,8 +19,12 @@ using blackbox::Sandbox;
 namespace {
 
 constexpr int kSavesPerRound = 30;
-constexpr long kSavesInAll = 3000;
-constexpr int kMaxRounds = 1000;
+// VEXIL_CRASH_SAVES asks for a longer soak.
+long savesInAll() {
+    const char* asked = std::getenv("VEXIL_CRASH_SAVES");
+    long n = asked ? std::atol(asked) : 0;
+    return n > 0 ? n : 3000;
+}
 constexpr size_t kRecordSize = 25;
 
 template <typename T> void put(std::string& out, T value) {
@@ -108,9 +113,10 @@ TEST(LearnedDataCrash, KilledWhileSavingLosesNoAnsweredRecord) {
     // a save's time, so it lands anywhere in a save, or before the first.
     std::uniform_int_distribution<int> waitFor(0, kSavesPerRound - 1);
     std::uniform_int_distribution<long> delay(0, 2 * perSave.count());
+    const long wanted = savesInAll();
     long saves = kSavesPerRound + 1, answeredInAll = kSavesPerRound;
     int round = 1;
-    for (; saves < kSavesInAll && round < kMaxRounds && !HasFailure(); ++round) {
+    for (; saves < wanted && round < wanted && !HasFailure(); ++round) {
         box.script(roundScript(round));
         box.clearCalls();
         std::string before = box.dna();
@@ -128,7 +134,7 @@ TEST(LearnedDataCrash, KilledWhileSavingLosesNoAnsweredRecord) {
         answeredInAll += answered;
     }
     ASSERT_FALSE(HasFailure());
-    ASSERT_GE(saves, kSavesInAll) << "too few saves in " << round << " rounds";
+    ASSERT_GE(saves, wanted) << "too few saves in " << round << " rounds";
     RecordProperty("rounds", round);
     RecordProperty("saves", static_cast<int>(saves));
     RecordProperty("answered", static_cast<int>(answeredInAll));
