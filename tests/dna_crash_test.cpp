@@ -86,8 +86,9 @@ int checkRound(const std::string& before, const std::string& after, int32_t roun
     EXPECT_TRUE(added == answered || added == answered + 1)
         << "round " << round << ": " << answered << " answered, " << added << " saved";
     for (int k = 1; k <= added; ++k)
-        EXPECT_EQ(after.substr(before.size() + (k - 1) * kRecordSize, kRecordSize),
-                  (Saved{round, k}.bytes()))
+        EXPECT_EQ(
+            after.substr(before.size() + static_cast<size_t>(k - 1) * kRecordSize, kRecordSize),
+            (Saved{round, k}.bytes()))
             << "round " << round << ", save " << k;
     return added;
 }
