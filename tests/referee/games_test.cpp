@@ -1,6 +1,8 @@
 // Whole games between two copies of our own program through the referee, in both
 // ways a manager may talk to it: every game must end with a five or a full board.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -35,11 +37,26 @@ struct Flow {
     const char* options; // what the program is run with
 };
 
-class RefereeGames : public ::testing::TestWithParam<Flow> {};
+namespace fs = std::filesystem;
+
+// The program and its brain copied to a folder of their own, so that the learned
+// data they keep beside themselves starts empty and stays out of the build.
+class RefereeGames : public ::testing::TestWithParam<Flow> {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "referee-games-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        for (fs::path file : {VEXIL, BRAIN}) fs::copy_file(file, dir_ / file.filename());
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
 
 TEST_P(RefereeGames, VexilAgainstVexilPlaysWholeGames) {
     const Flow& f = GetParam();
-    const std::string vexil = std::string("\"'") + VEXIL + "'" + f.options + "\"";
+    const std::string program = (dir_ / fs::path(VEXIL).filename()).string();
+    const std::string vexil = "\"'" + program + "'" + f.options + "\"";
     std::string size = std::to_string(f.size);
     std::string openings = std::string(OPENINGS_DIR) + "/openings-" + size + ".txt";
     // One opening with each side on each colour. The tolerance is wide because a
