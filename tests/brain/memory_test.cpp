@@ -11,9 +11,6 @@ using namespace brain_test;
 constexpr const char* kMiddleGame = "X 7,7 8,8 6,8 8,6 O 7,8 6,7 9,7 7,6";
 
 TEST(Memory, HashTableFitsTheLimitWithTheProcess) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow address space";
-#endif
     constexpr int32_t limit = 96 << 20;
     size_t before = mivo::processVirtualBytes();
     ASSERT_GT(before, 0u);
