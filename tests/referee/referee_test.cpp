@@ -1,74 +1,27 @@
 // The referee as a user runs it, against brains with faults made to order: every
 // fault loses for the side at fault, clean games end with a five or a full board,
 // and the brains see the protocol a manager speaks.
-#include <chrono>
-#include <cstdio>
+#include "runner.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
+using refereetest::Run;
+
+Run referee(const std::vector<std::string>& args) {
+    return refereetest::runReferee(args);
 }
 
 std::string fake(const std::string& args = "") {
     return std::string(FAKEBRAIN) + (args.empty() ? "" : " " + args);
-}
-
-struct Game {
-    std::map<std::string, std::string> fields;
-    std::string detail;
-};
-
-struct Run {
-    std::vector<Game> games;
-    std::vector<std::string> scores;
-    int exitCode = -1;
-    double seconds = 0;
-};
-
-Game parseGame(const std::string& line) {
-    Game g;
-    size_t cut = line.find(" -- ");
-    if (cut != std::string::npos) g.detail = line.substr(cut + 4);
-    std::istringstream words(line.substr(0, cut));
-    for (std::string w; words >> w;) {
-        size_t eq = w.find('=');
-        if (eq != std::string::npos) g.fields[w.substr(0, eq)] = w.substr(eq + 1);
-    }
-    return g;
-}
-
-Run referee(const std::vector<std::string>& args) {
-    std::string command = quote(REFEREE);
-    for (const auto& a : args) command += " " + quote(a);
-    auto start = std::chrono::steady_clock::now();
-    FILE* pipe = ::popen(command.c_str(), "r");
-    Run run;
-    if (!pipe) return run;
-    std::string out;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("game=", 0) == 0) run.games.push_back(parseGame(line));
-        if (line.rfind("score ", 0) == 0) run.scores.push_back(line);
-    }
-    return run;
 }
 
 std::vector<std::string> split(const std::string& text) {
@@ -88,9 +41,8 @@ std::vector<std::string> lines(const fs::path& path) {
 class RefereeRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "referee-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = refereetest::makeTempDir("referee-test");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::string file(const std::string& name, const std::string& text = "") {
