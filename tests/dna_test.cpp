@@ -175,6 +175,7 @@ TEST(LearnedData, TornTailIsSkippedAndCutBeforeTheNextRecord) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(box.dna(), kEntries[0].bytes() + kEntries[1].bytes() + kEntries[2].bytes());
     Calls calls = box.calls();
+    ASSERT_GE(calls.size(), 14u);
     Calls replay(calls.begin() + 3, calls.begin() + 14);
     EXPECT_EQ(replay, concat({{"clearDNA"}, kEntries[0].replayed(), kEntries[1].replayed()}));
 }
@@ -195,6 +196,7 @@ TEST(LearnedData, ReadOnlyFileIsReplayedButNotWritten) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(box.dna(), stored);
     Calls calls = box.calls("w");
+    ASSERT_GE(calls.size(), 9u);
     Calls replay(calls.begin() + 3, calls.begin() + 9);
     EXPECT_EQ(replay, concat({{"clearDNA"}, kEntries[0].replayed()}));
 }
