@@ -166,8 +166,21 @@ class Game {
         return Fault{Reason::Illegal, how + why};
     }
 
-    // A move, with the round trip of SUGGEST, PLAY and its echo when the brain asks
-    // for one; the whole of it counts against the player's time.
+    // SUGGEST is confirmed with PLAY and the brain's echo; the round trip counts
+    // against the same limit as the suggestion.
+    Outcome confirm(Player& p, Move m, Millis left, Millis& spent) {
+        if (auto fault = illegal(m, "SUGGEST " + moveText(m))) return fault;
+        std::string play = "PLAY " + moveText(m), line;
+        if (!send(p, play)) return deaf(play);
+        Clock::time_point sent = p.engine->lastWrite();
+        Reply echo;
+        if (auto fault = awaitReply(p, sent + left, play, echo, line)) return fault;
+        if (echo.kind != ReplyKind::Move || !(echo.move == m))
+            return Fault{Reason::Garbage, "answered " + play + " with " + quoted(line)};
+        spent += since(sent);
+        return std::nullopt;
+    }
+
     Outcome takeTurn(Player& p, Move& move) {
         Millis limit = budget(p);
         std::string asked, line;
@@ -177,16 +190,7 @@ class Game {
         if (auto fault = awaitReply(p, sent + limit, asked, reply, line)) return fault;
         Millis spent = since(sent);
         if (reply.kind == ReplyKind::Suggest) {
-            if (auto fault = illegal(reply.move, "SUGGEST " + moveText(reply.move))) return fault;
-            std::string play = "PLAY " + moveText(reply.move);
-            if (!send(p, play)) return deaf(play);
-            Clock::time_point echoSent = p.engine->lastWrite();
-            Reply echo;
-            if (auto fault = awaitReply(p, echoSent + (limit - spent), play, echo, line))
-                return fault;
-            if (echo.kind != ReplyKind::Move || !(echo.move == reply.move))
-                return Fault{Reason::Garbage, "answered " + play + " with " + quoted(line)};
-            spent += since(echoSent);
+            if (auto fault = confirm(p, reply.move, limit - spent, spent)) return fault;
         } else if (reply.kind != ReplyKind::Move) {
             return Fault{Reason::Garbage, "answered " + asked + " with " + quoted(line)};
         }
