@@ -93,7 +93,9 @@ File File::openForUpdate(const std::string& path) {
 }
 
 std::optional<File> File::openForReading(const std::string& path) {
-    int h = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, so that a FIFO in the file's place cannot hold the open up;
+    // only a regular file is read, and on one the flag changes nothing.
+    int h = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (h < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(h, &st) != 0 || !S_ISREG(st.st_mode)) {
