@@ -1,6 +1,7 @@
 #include "search.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace mivo {
@@ -18,8 +19,25 @@ int fromTable(int v, int ply) {
 }
 
 constexpr int kQuiesceFours = 12;
+constexpr int kPlainFours = 4;
 constexpr int kFutility[4] = {0, 150, 350, 700};
-constexpr int kLateMoves[4] = {0, 10, 14, 20};
+constexpr int kLateMoves[5] = {0, 8, 12, 18, 26};
+constexpr int kPruneDepth = 4;
+
+struct Reductions {
+    int8_t r[64][64];
+    Reductions() {
+        for (int d = 0; d < 64; ++d)
+            for (int i = 0; i < 64; ++i)
+                r[d][i] = static_cast<int8_t>(
+                    d < 2 || i < 2 ? 0 : 0.4 + std::log(d) * std::log(i) / 1.8);
+    }
+};
+const Reductions kReductions;
+
+int reduction(int depth, size_t i) {
+    return kReductions.r[std::min(depth, 63)][std::min<size_t>(i, 63)];
+}
 constexpr int kKillerBonus[2] = {400, 300};
 
 } // namespace
@@ -104,8 +122,10 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     alpha = std::max(alpha, stand);
     auto& moves = lists_[static_cast<size_t>(ply)];
     moves.clear();
+    // Deep in the leaves only fours that make more than a four.
+    Threat least = qdepth < kPlainFours ? T_B4 : T_B4PLUS;
     for (int p : board_.points())
-        if (board_.empty(p) && board_.threat(p, me) >= T_B4)
+        if (board_.empty(p) && board_.threat(p, me) >= least)
             moves.push_back({p, board_.value(p, me)});
     std::stable_sort(moves.begin(), moves.end(),
                      [](const Scored& a, const Scored& b) { return a.order > b.order; });
@@ -157,8 +177,9 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     for (size_t i = 0; i < moves.size(); ++i) {
         int m = moves[i].move;
         bool quiet = board_.threat(m, me) < T_F3 && board_.threat(m, opp) < T_F3;
-        if (calm && quiet && i > 0 && best > -kMate && depth <= 3) {
-            if (static_cast<int>(i) >= kLateMoves[depth]) continue;
+        if (calm && quiet && i > 0 && best > -kMate) {
+            int width = depth <= kPruneDepth ? kLateMoves[depth] : 10 + 4 * depth;
+            if (static_cast<int>(i) >= width) continue;
             if (depth <= 2 && staticEval + kFutility[depth] <= alpha) continue;
         }
         play(m);
@@ -167,7 +188,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             v = -negamax(-beta, -alpha, nextDepth, ply + 1, pv);
         } else {
             int r = 0;
-            if (calm && quiet && depth >= 3 && i >= 3) r = 1 + (i >= 8) + (depth >= 6 && i >= 16);
+            if (quiet && !forced && !threatened && depth >= 2) {
+                r = reduction(depth, i) + !pv;
+                r = std::clamp(r - 1, 0, nextDepth - 1);
+            }
             v = -negamax(-alpha - 1, -alpha, nextDepth - r, ply + 1, false);
             if (v > alpha && r > 0) v = -negamax(-alpha - 1, -alpha, nextDepth, ply + 1, false);
             if (v > alpha && v < beta && pv) v = -negamax(-beta, -alpha, nextDepth, ply + 1, true);
