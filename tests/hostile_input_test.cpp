@@ -4,10 +4,15 @@
 // standard error.
 #include "sandbox.h"
 
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
+namespace fs = std::filesystem;
 using blackbox::Result;
+using blackbox::RunOptions;
 using blackbox::Sandbox;
 using Calls = std::vector<std::string>;
 
@@ -246,6 +251,37 @@ TEST(HostileInput, InputClosedMidLineByALiveManager) {
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(Calls(calls.begin(), calls.begin() + 3), (Calls{"bersr 17", "deska", "dejhidx0"}));
     EXPECT_EQ(calls.back(), "berhidx0 -1");
+}
+
+// Something that is no file in the learned-data file's place: the replay finds
+// nothing, a save fails with a clear report, and nothing waits for ever.
+TEST(HostileInput, LearnedDataFileOfAnotherKind) {
+    struct StandIn {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string saveFailure;
+    };
+    const StandIn standIns[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "I/O error 29"},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }, "File access denied"},
+        {"full device", [](const fs::path& p) { fs::create_symlink("/dev/full", p); }, "Disk full"},
+    };
+    for (const auto& s : standIns) {
+        Sandbox box;
+        s.make(box.dnaPath());
+        box.script("dejOFF 1\ndejtah 24\ndejhidx0 5\n");
+        RunOptions options;
+        options.timeout = std::chrono::seconds(20);
+        auto r = box.run("START 15\nBEGIN\nRESTART\nABOUT\n", options);
+        expectSound(r, 1, s.name);
+        EXPECT_EQ(r.out.rfind("OK\r\nSUGGEST 6,0\r\nException EInOutError in module ", 0), 0u)
+            << s.name << ": " << r.out;
+        EXPECT_TRUE(r.out.ends_with("\n" + s.saveFailure + ".\r\n")) << s.name << ": " << r.out;
+        Calls calls = box.calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "clearDNA"), 1) << s.name;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "restart"), 0) << s.name;
+    }
 }
 
 } // namespace
