@@ -58,7 +58,7 @@ Line classify(Cells& c, std::array<int8_t, 6561>& memo) {
 }
 
 // The value of making each class on a line, for the evaluation and move order.
-constexpr int16_t kLineValue[L_COUNT] = {0, 1, 4, 8, 24, 22, 80, 70, 700, 4000};
+constexpr int16_t kLineValue[L_COUNT] = {0, 1, 4, 8, 24, 22, 90, 80, 400, 4000};
 
 PointInfo combine(const uint8_t l[4]) {
     int count[L_COUNT] = {};
@@ -82,7 +82,7 @@ PointInfo combine(const uint8_t l[4]) {
         t = T_F3B3;
     else if (threes)
         t = T_F3;
-    constexpr int16_t kBonus[T_COUNT] = {0, 0, 60, 400, 0, 60, 500, 800, 0};
+    constexpr int16_t kBonus[T_COUNT] = {0, 0, 60, 300, 0, 60, 300, 300, 0};
     value += kBonus[t];
     return {t, static_cast<int16_t>(value)};
 }
