@@ -7,6 +7,7 @@ namespace mivo {
 namespace {
 constexpr int kFourDepth = 40;
 constexpr int kThreatDepth = 8;
+constexpr uint64_t kDefenceCheckNodes = 3000;
 } // namespace
 
 Engine::Engine() : threats_(board_, budget_), search_(board_, tt_, budget_) {}
@@ -115,12 +116,27 @@ int Engine::decide(const Limits& limits, Choice& c) {
         p = threats_.vct(kOwn, kThreatDepth, solverNodes);
         if (allowed(p)) return c.how = "vct", c.score = kMate, p;
     }
-    int64_t soft = limits.timeMs < 0 ? -1 : limits.timeMs * 2 / 5;
-    SearchOutcome out = search_.run(kOwn, limits.maxDepth, soft, avoid);
+    std::vector<int> doubtful;
+    if (!budget_.stopped()) avoidLosingToFours(solverNodes, doubtful);
+    int64_t soft = limits.timeMs < 0 ? -1 : limits.timeMs * 11 / 20;
+    SearchOutcome out = search_.run(kOwn, limits.maxDepth, soft, avoid, doubtful);
     c.how = out.depth > 0 ? "search" : "hurry";
     c.score = out.score;
     c.depth = out.depth;
     return out.move;
+}
+
+// When the opponent threatens a win by fours, the moves after which the threat
+// still stands are left to the search only as a last resort.
+void Engine::avoidLosingToFours(uint64_t solverNodes, std::vector<int>& avoid) {
+    if (threats_.vcf(kOpponent, kFourDepth, solverNodes / 4) < 0) return;
+    for (int m : search_.orderedCandidates(kOwn, -1, 0)) {
+        board_.place(m, kOwn);
+        bool stands = threats_.vcf(kOpponent, kFourDepth, kDefenceCheckNodes) >= 0;
+        board_.undo();
+        if (budget_.stopped()) return;
+        if (stands) avoid.push_back(m);
+    }
 }
 
 bool Engine::lost() const {

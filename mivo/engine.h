@@ -86,6 +86,7 @@ class Engine {
     int decide(const Limits& limits, Choice& c);
     int threatMove(Stone me, Choice& c);
     std::vector<int> avoided() const;
+    void avoidLosingToFours(uint64_t solverNodes, std::vector<int>& avoid);
     void prepareTable();
     bool lost() const;
 

@@ -73,7 +73,7 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     for (int p : board_.points()) {
         if (!board_.empty(p) || !board_.near(p)) continue;
         if (threatened && board_.threat(p, me) < T_B4 && board_.threat(p, opp) < T_B4) continue;
-        int order = board_.value(p, me) * 2 + board_.value(p, opp) +
+        int order = board_.value(p, me) * 3 + board_.value(p, opp) * 2 +
                     std::min(history_[me - 1][p], 4000) / 16;
         if (p == ttMove)
             order += 1 << 28;
@@ -236,16 +236,26 @@ int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int bet
     return bestScore;
 }
 
-SearchOutcome Search::run(Stone us, int maxDepth, int64_t softMs, const std::vector<int>& avoid) {
+namespace {
+
+void leaveOut(std::vector<int>& moves, const std::vector<int>& out) {
+    std::vector<int> kept;
+    for (int m : moves)
+        if (std::find(out.begin(), out.end(), m) == out.end()) kept.push_back(m);
+    if (!kept.empty()) moves = kept;
+}
+
+} // namespace
+
+SearchOutcome Search::run(Stone us, int maxDepth, int64_t softMs, const std::vector<int>& avoid,
+                          const std::vector<int>& doubtful) {
     side_ = us;
     for (auto& k : killers_) k[0] = k[1] = -1;
     for (auto& side : history_)
         for (int& h : side) h /= 2;
     std::vector<int> moves = orderedCandidates(us, -1, 0);
-    std::vector<int> kept;
-    for (int m : moves)
-        if (std::find(avoid.begin(), avoid.end(), m) == avoid.end()) kept.push_back(m);
-    if (!kept.empty()) moves = kept;
+    leaveOut(moves, avoid);
+    leaveOut(moves, doubtful);
     SearchOutcome out{moves.front(), evaluate(us), 0};
     if (moves.size() == 1) return out;
     for (int depth = 1; depth <= maxDepth; ++depth) {

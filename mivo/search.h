@@ -27,9 +27,11 @@ class Search {
   public:
     Search(Board& board, TranspositionTable& tt, Budget& budget);
 
-    // Searches for us, to move; avoid lists points not to play unless nothing
-    // else is left. softMs, when not negative, stops deepening once spent.
-    SearchOutcome run(Stone us, int maxDepth, int64_t softMs, const std::vector<int>& avoid);
+    // Searches for us, to move. The root leaves out the points of avoid, and then
+    // those of doubtful, as long as anything is left. softMs, when not negative,
+    // stops deepening once spent.
+    SearchOutcome run(Stone us, int maxDepth, int64_t softMs, const std::vector<int>& avoid,
+                      const std::vector<int>& doubtful);
 
     // Candidate points in search order, for the root and for a move in a hurry.
     std::vector<int> orderedCandidates(Stone me, int ttMove, int ply);

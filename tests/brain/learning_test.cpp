@@ -47,7 +47,7 @@ TEST(Learning, ALostGameIsNotLostTheSameWayAgain) {
         learner.setDimension(17);
         teacher.setDimension(17);
         for (const auto& [index, entry] : saved) learner.learned().at(index) = entry;
-        Game g = play(learner, teacher, 2000);
+        Game g = play(learner, teacher, 800);
         if (round == 0) {
             ASSERT_TRUE(g.learnerLost) << "the weak side must lose the first game";
         }
@@ -62,6 +62,7 @@ TEST(Learning, ALostGameIsNotLostTheSameWayAgain) {
         EXPECT_GE(e.hod, 1);
         saved[index] = e;
     }
+    EXPECT_GE(lost.size(), 2u) << "the learner should lose, differently, more than once";
 }
 
 struct Ending {
