@@ -8,7 +8,9 @@ set -euo pipefail
 build=$(realpath "${1:?usage: fuzz/run.sh BUILD_DIR [SECONDS]}")
 seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
-targets=(line_reader_fuzz numbers_fuzz dna_replay_fuzz session_fuzz)
+targets=()
+for t in "$build"/fuzz/*_fuzz; do [[ -x $t ]] && targets+=("$(basename "$t")"); done
+((${#targets[@]})) || { echo "no fuzz targets in $build/fuzz"; exit 1; }
 parallel=$(( $(nproc) < ${#targets[@]} ? $(nproc) : ${#targets[@]} ))
 
 run_one() {
