@@ -2,12 +2,17 @@
 // system offers it, since every save syncs.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace fuzzfile {
 
+inline void remove();
+
+// Removed again when the process exits: registered once the name exists, so the
+// removal runs before the name is destroyed.
 inline const std::string& path() {
     static const std::string p = [] {
         std::filesystem::path dir = "/dev/shm";
@@ -15,6 +20,7 @@ inline const std::string& path() {
         if (!std::filesystem::is_directory(dir, ec)) dir = std::filesystem::temp_directory_path();
         return (dir / ("vexil-fuzz-" + std::to_string(::getpid()) + ".dna")).string();
     }();
+    [[maybe_unused]] static const bool removedAtExit = std::atexit(remove) == 0;
     return p;
 }
 
