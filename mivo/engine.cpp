@@ -59,12 +59,33 @@ Choice Engine::choose(const Limits& limits) {
     if (!hasBoard_ || board_.full()) return c;
     prepareTable();
     budget_.start(limits.timeMs, limits.maxNodes);
-    int move = decide(limits, c);
+    int stones = board_.stones();
+    int move;
+    try {
+        move = decide(limits, c);
+    } catch (...) {
+        // The search's own stones come off again before the failure goes on.
+        while (board_.stones() > stones) board_.undo();
+        throw;
+    }
     c.x = pointX(move);
     c.y = pointY(move);
     c.nodes = budget_.nodes();
     c.ms = budget_.elapsedMs();
     last_ = {board_.hash(), move, c.score, c.how == "block"};
+    return c;
+}
+
+Choice Engine::anyEmpty() const {
+    Choice c;
+    if (!hasBoard_) return c;
+    for (int p : board_.points())
+        if (board_.empty(p)) {
+            c.x = pointX(p);
+            c.y = pointY(p);
+            c.how = "fallback";
+            break;
+        }
     return c;
 }
 

@@ -50,6 +50,8 @@ class Engine {
     bool place(int x, int y, bool own);
 
     Choice choose(const Limits& limits);
+    // The first empty point, for when choosing failed; x = -1 when there is none.
+    Choice anyEmpty() const;
     // Under the manager's time and memory limits.
     Choice choose();
 

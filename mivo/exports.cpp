@@ -22,6 +22,10 @@ bool toPoint(uint16_t field, int& x, int& y) {
     return x >= 0 && y >= 0 && x < dimension - 2 && y < dimension - 2;
 }
 
+uint16_t toField(const mivo::Choice& c) {
+    return c.x < 0 ? 0 : static_cast<uint16_t>((c.y + 1) * dimension + c.x + 1);
+}
+
 void place(uint16_t field, bool own) {
     int x, y;
     if (toPoint(field, x, y)) engine().place(x, y, own);
@@ -48,13 +52,12 @@ void hrejO(uint16_t field) {
     place(field, true);
 }
 
+// A search that runs out of memory still answers with a legal point.
 uint16_t dejtah() {
     try {
-        mivo::Choice c = engine().choose();
-        if (c.x < 0) return 0;
-        return static_cast<uint16_t>((c.y + 1) * dimension + c.x + 1);
+        return toField(engine().choose());
     } catch (...) {
-        return 0;
+        return toField(engine().anyEmpty());
     }
 }
 

@@ -7,6 +7,13 @@ LearnedEntry LearnedTable::get(int32_t index) const {
     return it == entries_.end() ? LearnedEntry{} : it->second;
 }
 
+LearnedEntry& LearnedTable::at(int32_t index) {
+    auto it = entries_.find(index);
+    if (it != entries_.end()) return it->second;
+    if (entries_.size() >= kMaxEntries) return scratch_ = LearnedEntry{};
+    return entries_[index];
+}
+
 std::vector<uint16_t> LearnedTable::losing(int64_t key) const {
     std::vector<uint16_t> moves;
     for (const auto& [index, e] : entries_)
@@ -26,7 +33,7 @@ int32_t LearnedTable::indexFor(int64_t key, uint16_t kam) {
 
 int32_t LearnedTable::recordLoss(int64_t key, uint16_t kam, int64_t stones, uint8_t size) {
     int32_t index = indexFor(key, kam);
-    LearnedEntry& e = entries_[index];
+    LearnedEntry& e = at(index);
     if (e.key != key || e.kam != kam) e = LearnedEntry{key, 0, kam, stones, 0};
     if (e.hod < 0xFFFF) ++e.hod;
     e.w = stones;

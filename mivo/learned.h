@@ -18,6 +18,7 @@ struct LearnedEntry {
 };
 
 inline constexpr uint8_t kLostFlag = 0x80;
+inline constexpr size_t kMaxEntries = 200000;
 
 class LearnedTable {
   public:
@@ -27,7 +28,9 @@ class LearnedTable {
 
     // A missing index reads as zeros and is not created.
     LearnedEntry get(int32_t index) const;
-    LearnedEntry& at(int32_t index) { return entries_[index]; }
+    // Past kMaxEntries a new index gets a scratch entry that is not kept, so an
+    // oversized file cannot crowd out the hash table.
+    LearnedEntry& at(int32_t index);
 
     // Moves that lost from this position, as kam values.
     std::vector<uint16_t> losing(int64_t key) const;
@@ -38,6 +41,7 @@ class LearnedTable {
 
   private:
     std::map<int32_t, LearnedEntry> entries_;
+    LearnedEntry scratch_;
 };
 
 } // namespace mivo

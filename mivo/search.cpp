@@ -29,8 +29,8 @@ struct Reductions {
     Reductions() {
         for (int d = 0; d < 64; ++d)
             for (int i = 0; i < 64; ++i)
-                r[d][i] = static_cast<int8_t>(
-                    d < 2 || i < 2 ? 0 : 0.4 + std::log(d) * std::log(i) / 1.8);
+                r[d][i] =
+                    static_cast<int8_t>(d < 2 || i < 2 ? 0 : 0.4 + std::log(d) * std::log(i) / 1.8);
     }
 };
 const Reductions kReductions;

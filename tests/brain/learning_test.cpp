@@ -103,3 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"undecided", "X 3,3 4,3 O 9,9 9,10", false}));
 
 } // namespace
+
+namespace {
+
+TEST(LearnedTable, StopsGrowingAtItsCapAndKeepsWhatItHas) {
+    mivo::LearnedTable t;
+    for (int32_t i = 0; i < static_cast<int32_t>(mivo::kMaxEntries) + 50; ++i) t.at(i).hod = 1;
+    EXPECT_EQ(t.size(), mivo::kMaxEntries);
+    t.at(5).hod = 9;
+    EXPECT_EQ(t.get(5).hod, 9);
+    EXPECT_EQ(t.get(static_cast<int32_t>(mivo::kMaxEntries) + 10).hod, 0);
+}
+
+} // namespace
