@@ -17,6 +17,10 @@ constexpr std::string_view kSizeRefused = "ERROR plocha neni 5x5 a\x9E 20x20";
 constexpr std::string_view kNoBoard = "ERROR no board yet, START comes first";
 constexpr std::string_view kOffBoard = "ERROR move outside the board";
 constexpr std::string_view kStoneOffBoard = "ERROR stone outside the board";
+constexpr std::string_view kTooManyStones = "ERROR too many stones in the block";
+// Far more lines than a 400-point board has points; past it a block is kept from
+// growing without end, and is refused whole.
+constexpr size_t kMaxBlockStones = 65536;
 
 bool hasBoard(const Session& s) {
     return s.boardDim != 0;
@@ -40,26 +44,35 @@ std::string suggest(Session& s) {
     return move;
 }
 
-// Lines up to DONE, each a stone; nothing when the input ends inside the block.
-std::optional<std::vector<geometry::Stone>> readBoardBlock(Session& s) {
+struct Block {
     std::vector<geometry::Stone> stones;
+    bool overflow = false;
+};
+
+// Lines up to DONE, each a stone; nothing when the input ends inside the block.
+std::optional<Block> readBoardBlock(Session& s) {
+    Block block;
     for (;;) {
         auto line = s.input.next();
         if (!line) return std::nullopt;
-        if (*line == "DONE") return stones;
-        stones.push_back(geometry::readStone(*line));
+        if (*line == "DONE") return block;
+        if (block.stones.size() == kMaxBlockStones)
+            block.overflow = true;
+        else
+            block.stones.push_back(geometry::readStone(*line));
     }
 }
 
 } // namespace
 
 Reply onBoard(Session& s, std::string_view) {
-    auto stones = readBoardBlock(s);
-    if (!stones) return onEnd(s, "");
+    auto block = readBoardBlock(s);
+    if (!block) return onEnd(s, "");
     if (!hasBoard(s)) return std::string(kNoBoard);
-    for (const auto& stone : *stones)
+    if (block->overflow) return std::string(kTooManyStones);
+    for (const auto& stone : block->stones)
         if (!geometry::onBoard(stone.move, s.boardDim)) return std::string(kStoneOffBoard);
-    for (const auto& stone : *stones) {
+    for (const auto& stone : block->stones) {
         uint16_t field = geometry::fieldIndex(stone.move, s.boardDim);
         stone.who == 1 ? hrejO(field) : hrejX(field);
     }

@@ -221,6 +221,24 @@ TEST(HostileInput, TenThousandLineBoard) {
     });
 }
 
+TEST(HostileInput, EndlessBoardIsRefusedWhole) {
+    std::string block = repeat("1,1,1\n", 65536);
+    expectCases({
+        {"the largest block is placed", "START 20\nBOARD\n" + block + "DONE\n",
+         "OK\r\nSUGGEST 1,0\r\n",
+         [] {
+             Calls calls{"bersr 22", "deska"};
+             calls.insert(calls.end(), 65536, "hrejO 46");
+             calls.push_back("dejtah");
+             return calls;
+         }()},
+        {"one more line places none",
+         "START 20\nBOARD\n" + block + repeat("2,2,2\n", 300000) + "DONE\nABOUT\n",
+         "OK\r\nERROR too many stones in the block\r\n" + kAbout,
+         {"bersr 22", "deska"}},
+    });
+}
+
 TEST(HostileInput, InputEndsMidLine) {
     expectCases({
         {"a move",
