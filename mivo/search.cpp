@@ -23,6 +23,7 @@ constexpr int kPlainFours = 4;
 constexpr int kFutility[4] = {0, 150, 350, 700};
 constexpr int kLateMoves[5] = {0, 8, 12, 18, 26};
 constexpr int kPruneDepth = 4;
+constexpr int kHorizonDefences = 4;
 
 struct Reductions {
     int8_t r[64][64];
@@ -177,6 +178,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     for (size_t i = 0; i < moves.size(); ++i) {
         int m = moves[i].move;
         bool quiet = board_.threat(m, me) < T_F3 && board_.threat(m, opp) < T_F3;
+        // At the horizon only the likeliest defences of a threat are tried.
+        if (depth <= 0 && static_cast<int>(i) >= kHorizonDefences && best > -kMate) break;
         if (calm && quiet && i > 0 && best > -kMate) {
             int width = depth <= kPruneDepth ? kLateMoves[depth] : 10 + 4 * depth;
             if (static_cast<int>(i) >= width) continue;
