@@ -23,7 +23,7 @@ constexpr int kPlainFours = 4;
 constexpr int kFutility[4] = {0, 150, 350, 700};
 constexpr int kLateMoves[5] = {0, 8, 12, 18, 26};
 constexpr int kPruneDepth = 4;
-constexpr int kHorizonDefences = 4;
+constexpr int kHorizonDefences = 1;
 
 struct Reductions {
     int8_t r[64][64];
