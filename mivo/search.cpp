@@ -20,6 +20,7 @@ int fromTable(int v, int ply) {
 
 constexpr int kQuiesceFours = 12;
 constexpr int kPlainFours = 4;
+constexpr size_t kQuiesceWidth = 4;
 constexpr int kFutility[4] = {0, 150, 350, 700};
 constexpr int kLateMoves[5] = {0, 8, 12, 18, 26};
 constexpr int kPruneDepth = 4;
@@ -131,7 +132,7 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     std::stable_sort(moves.begin(), moves.end(),
                      [](const Scored& a, const Scored& b) { return a.order > b.order; });
     int best = stand;
-    for (size_t i = 0; i < moves.size(); ++i) {
+    for (size_t i = 0; i < moves.size() && i < kQuiesceWidth; ++i) {
         play(moves[i].move);
         int v = -quiesce(-beta, -alpha, ply + 1, qdepth + 1);
         unplay();
