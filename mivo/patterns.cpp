@@ -58,7 +58,7 @@ Line classify(Cells& c, std::array<int8_t, 6561>& memo) {
 }
 
 // The value of making each class on a line, for the evaluation and move order.
-constexpr int16_t kLineValue[L_COUNT] = {0, 1, 4, 8, 24, 22, 90, 80, 400, 4000};
+constexpr int16_t kLineValue[L_COUNT] = {0, 1, 4, 6, 14, 16, 90, 80, 400, 4000};
 
 PointInfo combine(const uint8_t l[4]) {
     int count[L_COUNT] = {};
