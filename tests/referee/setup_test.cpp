@@ -160,10 +160,10 @@ TEST(RefereeSchedule, EachOpeningIsPlayedWithBothColours) {
     const Case cases[] = {{1, 0, 1}, {2, 1, 1}, {3, 0, 2}, {4, 1, 2},
                           {5, 0, 3}, {6, 1, 3}, {7, 0, 1}, {8, 1, 1}};
     for (const auto& c : cases) {
-        auto spec = referee::scheduledGame(c.game, openings);
-        EXPECT_EQ(spec.blackSide, c.blackSide) << c.game;
-        EXPECT_EQ(spec.openingNumber, c.openingNumber) << c.game;
-        EXPECT_EQ(spec.opening, openings[static_cast<size_t>(c.openingNumber - 1)]) << c.game;
+        auto plan = referee::scheduledGame(c.game, openings);
+        EXPECT_EQ(plan.blackSide, c.blackSide) << c.game;
+        EXPECT_EQ(plan.openingNumber, c.openingNumber) << c.game;
+        EXPECT_EQ(plan.opening, openings[static_cast<size_t>(c.openingNumber - 1)]) << c.game;
     }
     auto plain = referee::scheduledGame(2, {});
     EXPECT_EQ(plain.blackSide, 1);

@@ -37,12 +37,12 @@ std::string quoted(const std::string& line) {
 
 class Game {
   public:
-    Game(const Config& config, const GameSpec& spec)
+    Game(const Config& config, const GamePlan& plan)
         : config_(config), board_(config.boardSize), start_(Clock::now()) {
-        result_.spec = spec;
+        result_.plan = plan;
         for (int c = 0; c < 2; ++c) {
             Player& p = players_[static_cast<size_t>(c)];
-            p.side = c == 0 ? spec.blackSide : 1 - spec.blackSide;
+            p.side = c == 0 ? plan.blackSide : 1 - plan.blackSide;
             p.stone = c == 0 ? Stone::Black : Stone::White;
             p.colour = c == 0 ? "black" : "white";
         }
@@ -51,9 +51,9 @@ class Game {
     GameResult play() {
         for (auto& p : players_)
             if (auto fault = startPlayer(p)) return lose(p, *fault);
-        for (size_t i = 0; i < result_.spec.opening.size(); ++i)
-            place(result_.spec.opening[i], players_[i % 2].stone);
-        for (size_t turn = result_.spec.opening.size() % 2;; turn ^= 1) {
+        for (size_t i = 0; i < result_.plan.opening.size(); ++i)
+            place(result_.plan.opening[i], players_[i % 2].stone);
+        for (size_t turn = result_.plan.opening.size() % 2;; turn ^= 1) {
             Player& p = players_[turn];
             Move move;
             if (auto fault = takeTurn(p, move)) return lose(p, *fault);
@@ -133,7 +133,7 @@ class Game {
     // What the player gets to see of the game: the whole position on its first turn
     // after an opening, else the opponent's last move.
     bool request(Player& p, std::string& asked) {
-        bool whole = !p.asked && !result_.spec.opening.empty();
+        bool whole = !p.asked && !result_.plan.opening.empty();
         if (whole)
             asked = "BOARD";
         else
@@ -244,8 +244,8 @@ const char* reasonText(Reason r) {
     return "?";
 }
 
-GameResult playGame(const Config& config, const GameSpec& spec) {
-    return Game(config, spec).play();
+GameResult playGame(const Config& config, const GamePlan& plan) {
+    return Game(config, plan).play();
 }
 
 } // namespace referee

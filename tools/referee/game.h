@@ -17,7 +17,7 @@ inline bool isFault(Reason r) {
     return r != Reason::Five && r != Reason::Full;
 }
 
-struct GameSpec {
+struct GamePlan {
     int number = 1;
     int openingNumber = 0; // 0: no opening
     Opening opening;
@@ -25,7 +25,7 @@ struct GameSpec {
 };
 
 struct GameResult {
-    GameSpec spec;
+    GamePlan plan;
     int winnerSide = -1; // -1: a draw
     Reason reason = Reason::Full;
     int faultSide = -1;
@@ -36,6 +36,6 @@ struct GameResult {
 };
 
 // Throws std::runtime_error when a brain cannot be started at all.
-GameResult playGame(const Config& config, const GameSpec& spec);
+GameResult playGame(const Config& config, const GamePlan& plan);
 
 } // namespace referee

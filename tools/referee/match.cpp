@@ -19,13 +19,13 @@ std::string padded(int number) {
 
 std::string resultText(const GameResult& r) {
     if (r.winnerSide < 0) return "1/2-1/2";
-    return r.winnerSide == r.spec.blackSide ? "1-0" : "0-1";
+    return r.winnerSide == r.plan.blackSide ? "1-0" : "0-1";
 }
 
 void writeLog(const Config& config, const GameResult& r) {
     if (config.logDir.empty()) return;
     std::ofstream out(std::filesystem::path(config.logDir) /
-                      ("game-" + padded(r.spec.number) + ".log"));
+                      ("game-" + padded(r.plan.number) + ".log"));
     out << r.log << "result: " << resultLine(config, r) << "\n";
 }
 
@@ -44,7 +44,7 @@ class Reporter {
         std::lock_guard lock(mutex_);
         out_ << resultLine(config_, result) << std::endl;
         if (moves_.is_open())
-            moves_ << "game=" << result.spec.number << " " << resultText(result) << " "
+            moves_ << "game=" << result.plan.number << " " << resultText(result) << " "
                    << openingText(result.moves) << std::endl;
         results_.push_back(std::move(result));
     }
@@ -63,24 +63,24 @@ class Reporter {
 
 } // namespace
 
-GameSpec scheduledGame(int number, const std::vector<Opening>& openings) {
-    GameSpec spec;
-    spec.number = number;
-    spec.blackSide = (number - 1) % 2;
+GamePlan scheduledGame(int number, const std::vector<Opening>& openings) {
+    GamePlan plan;
+    plan.number = number;
+    plan.blackSide = (number - 1) % 2;
     if (!openings.empty()) {
         size_t index = static_cast<size_t>((number - 1) / 2) % openings.size();
-        spec.openingNumber = static_cast<int>(index) + 1;
-        spec.opening = openings[index];
+        plan.openingNumber = static_cast<int>(index) + 1;
+        plan.opening = openings[index];
     }
-    return spec;
+    return plan;
 }
 
 std::string resultLine(const Config& config, const GameResult& r) {
-    const auto& black = config.sides[static_cast<size_t>(r.spec.blackSide)];
-    const auto& white = config.sides[static_cast<size_t>(1 - r.spec.blackSide)];
+    const auto& black = config.sides[static_cast<size_t>(r.plan.blackSide)];
+    const auto& white = config.sides[static_cast<size_t>(1 - r.plan.blackSide)];
     std::string line =
-        "game=" + std::to_string(r.spec.number) + " size=" + std::to_string(config.boardSize) +
-        " opening=" + std::to_string(r.spec.openingNumber) + " black=" + black.name +
+        "game=" + std::to_string(r.plan.number) + " size=" + std::to_string(config.boardSize) +
+        " opening=" + std::to_string(r.plan.openingNumber) + " black=" + black.name +
         " white=" + white.name + " result=" + resultText(r) + " winner=" +
         (r.winnerSide < 0 ? "none" : config.sides[static_cast<size_t>(r.winnerSide)].name) +
         " reason=" + reasonText(r.reason) + " moves=" + std::to_string(r.moves.size());

@@ -10,7 +10,7 @@ namespace referee {
 
 // Game n (from 1) plays opening (n - 1) / 2, cycling, with the colours swapped
 // between the two games of each pair.
-GameSpec scheduledGame(int number, const std::vector<Opening>& openings);
+GamePlan scheduledGame(int number, const std::vector<Opening>& openings);
 
 std::string resultLine(const Config& config, const GameResult& result);
 
