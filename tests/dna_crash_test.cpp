@@ -4,6 +4,7 @@
 // records: all it held before, then every record whose save was answered, in
 // order and byte for byte, and at most the one record whose answer the kill cut
 // off. At the end the whole file replays without a failure.
+#include "records.h"
 #include "sandbox.h"
 
 #include <csignal>
@@ -27,11 +28,6 @@ long savesInAll() {
 }
 constexpr size_t kRecordSize = 25;
 
-template <typename T> void put(std::string& out, T value) {
-    auto bits = static_cast<uint64_t>(value);
-    for (size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<char>(bits >> (8 * i)));
-}
-
 // The record of the k-th save (from 1) of a round: unique in the file, and every
 // byte of it depends on both.
 struct Saved {
@@ -43,10 +39,7 @@ struct Saved {
     int64_t w() const { return -key() * 31; }
     uint8_t fg() const { return static_cast<uint8_t>(round + k); }
     std::string bytes() const {
-        std::string out;
-        put(out, round), put(out, key()), put(out, hod()), put(out, kam()), put(out, w()),
-            put(out, fg());
-        return out;
+        return blackbox::recordBytes(round, key(), hod(), kam(), w(), fg());
     }
 };
 

@@ -1,6 +1,7 @@
 // The learned-data file through the real program: the bytes it writes, the brain
 // calls that save and replay them, and what happens when the disk says no.
 #include "dna.h"
+#include "records.h"
 #include "sandbox.h"
 
 #include <filesystem>
@@ -15,11 +16,6 @@ using Calls = std::vector<std::string>;
 
 namespace {
 
-template <typename T> void put(std::string& out, T value) {
-    auto bits = static_cast<uint64_t>(value);
-    for (size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<char>(bits >> (8 * i)));
-}
-
 struct Entry {
     int32_t index;
     int64_t key;
@@ -28,11 +24,7 @@ struct Entry {
     int64_t w;
     uint8_t fg;
 
-    std::string bytes() const {
-        std::string out;
-        put(out, index), put(out, key), put(out, hod), put(out, kam), put(out, w), put(out, fg);
-        return out;
-    }
+    std::string bytes() const { return blackbox::recordBytes(index, key, hod, kam, w, fg); }
     Calls replayed() const {
         std::string i = std::to_string(index);
         return {"berkey " + i + " " + std::to_string(key),
