@@ -167,6 +167,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
              (e->bound == B_UPPER && v <= alpha)))
             return v;
     }
+    // Without a hash move the ordering is a guess; a shallower look is cheaper.
+    if (ttMove < 0 && depth >= 4 && !forced) --depth;
     bool calm = !pv && !forced && !threatened;
     int staticEval = evaluate(me);
     if (calm && depth <= 3 && std::abs(beta) < kMate && staticEval - kFutility[depth] >= beta)
