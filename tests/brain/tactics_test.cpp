@@ -11,6 +11,14 @@ using namespace brain_test;
 
 constexpr uint64_t kNodes = 200000;
 
+mivo::Choice chooseWithinBudget(int size, const char* stones) {
+    mivo::Engine engine;
+    setUp(engine, size, stones);
+    mivo::Limits limits;
+    limits.maxNodes = kNodes;
+    return engine.choose(limits);
+}
+
 struct Case {
     const char* name;
     int size;
@@ -26,11 +34,7 @@ class Tactic : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Tactic, PlaysAMoveThatHolds) {
     const Case& c = GetParam();
-    mivo::Engine engine;
-    setUp(engine, c.size, c.stones);
-    mivo::Limits limits;
-    limits.maxNodes = kNodes;
-    mivo::Choice choice = engine.choose(limits);
+    mivo::Choice choice = chooseWithinBudget(c.size, c.stones);
     auto accepted = parseStones(c.accepted).own;
     Point got{choice.x, choice.y};
     EXPECT_NE(std::find(accepted.begin(), accepted.end(), got), accepted.end())
@@ -81,11 +85,7 @@ void PrintTo(const FoursCase& c, std::ostream* os) {
 
 TEST_P(Fours, WinsByFoursOfKnownLength) {
     const FoursCase& c = GetParam();
-    mivo::Engine engine;
-    setUp(engine, c.size, c.stones);
-    mivo::Limits limits;
-    limits.maxNodes = kNodes;
-    mivo::Choice choice = engine.choose(limits);
+    mivo::Choice choice = chooseWithinBudget(c.size, c.stones);
     EXPECT_GE(choice.score, mivo::kMate) << choice.how;
     EXPECT_TRUE(winsByFours(c.size, c.stones, {choice.x, choice.y}, c.fours))
         << c.name << ": " << text({choice.x, choice.y}) << " (" << choice.how << ")";
