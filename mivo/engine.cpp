@@ -70,6 +70,8 @@ Choice Engine::choose(const Limits& limits) {
     }
     c.x = pointX(move);
     c.y = pointY(move);
+    if (c.pv.empty()) c.pv.push_back(move);
+    c.selDepth = std::max(c.selDepth, c.depth);
     c.nodes = budget_.nodes();
     c.ms = budget_.elapsedMs();
     last_ = {board_.hash(), move, c.score, c.how == "block"};

@@ -30,6 +30,9 @@ struct Choice {
     int y = -1;
     int score = 0;
     int depth = 0;
+    int selDepth = 0; // the deepest ply the search reached
+    // The expected line from this move on, as board points (pointIndex).
+    std::vector<int> pv;
     uint64_t nodes = 0;
     int64_t ms = 0;
     std::string how; // centre, five, block, open four, vcf, vct, search, hurry
