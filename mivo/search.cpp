@@ -48,9 +48,7 @@ Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
     : board_(board), tt_(tt), budget_(budget), lists_(kMaxPly + 2) {}
 
 int Search::evaluate(Stone me) const {
-    long mine = board_.valueSum(me), theirs = board_.valueSum(other(me));
-    long v = (mine * 6 - theirs * 5) / 8;
-    return static_cast<int>(std::clamp(v, -20000L, 20000L));
+    return eval::evaluate(board_, me);
 }
 
 bool Search::settled(Stone me, int ply, int& score) const {
