@@ -4,12 +4,6 @@
 
 namespace mivo {
 
-namespace {
-constexpr int kFourDepth = 40;
-constexpr int kThreatDepth = 8;
-constexpr uint64_t kDefenceCheckNodes = 3000;
-} // namespace
-
 Engine::Engine() : threats_(board_, budget_), search_(board_, tt_, budget_) {}
 
 void Engine::setDimension(int dimension) {
@@ -128,20 +122,21 @@ int Engine::decide(const Limits& limits, Choice& c) {
     auto allowed = [&](int m) {
         return m >= 0 && std::find(avoid.begin(), avoid.end(), m) == avoid.end();
     };
+    const SearchSettings& set = search_.settings();
     threats_.clearCache();
     uint64_t solverNodes = limits.maxNodes
                                ? limits.maxNodes / 8
                                : static_cast<uint64_t>(std::max<int64_t>(
                                      2000, limits.timeMs < 0 ? 1000000 : limits.timeMs * 100));
-    p = threats_.vcf(kOwn, kFourDepth, solverNodes);
+    p = threats_.vcf(kOwn, set.solverFours, solverNodes);
     if (allowed(p)) return c.how = "vcf", c.score = kMate, p;
     if (!budget_.stopped()) {
-        p = threats_.vct(kOwn, kThreatDepth, solverNodes);
+        p = threats_.vct(kOwn, set.solverThreats, solverNodes);
         if (allowed(p)) return c.how = "vct", c.score = kMate, p;
     }
     std::vector<int> doubtful;
     if (!budget_.stopped()) avoidLosingToFours(solverNodes, doubtful);
-    int64_t soft = limits.timeMs < 0 ? -1 : limits.timeMs * 11 / 20;
+    int64_t soft = limits.timeMs < 0 ? -1 : limits.timeMs * set.softTimeNum / set.softTimeDen;
     SearchOutcome out = search_.run(kOwn, limits.maxDepth, soft, avoid, doubtful);
     c.how = out.depth > 0 ? "search" : "hurry";
     c.score = out.score;
@@ -152,10 +147,11 @@ int Engine::decide(const Limits& limits, Choice& c) {
 // When the opponent threatens a win by fours, the moves after which the threat
 // still stands are left to the search only as a last resort.
 void Engine::avoidLosingToFours(uint64_t solverNodes, std::vector<int>& avoid) {
-    if (threats_.vcf(kOpponent, kFourDepth, solverNodes / 4) < 0) return;
+    const SearchSettings& set = search_.settings();
+    if (threats_.vcf(kOpponent, set.solverFours, solverNodes / 4) < 0) return;
     for (int m : search_.orderedCandidates(kOwn, -1, 0)) {
         board_.place(m, kOwn);
-        bool stands = threats_.vcf(kOpponent, kFourDepth, kDefenceCheckNodes) >= 0;
+        bool stands = threats_.vcf(kOpponent, set.solverFours, set.defenceCheckNodes) >= 0;
         board_.undo();
         if (budget_.stopped()) return;
         if (stands) avoid.push_back(m);

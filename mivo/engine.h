@@ -61,6 +61,9 @@ class Engine {
     TimeSettings& time() { return time_; }
     void setMemoryLimit(int32_t bytes) { memoryLimit_ = bytes; }
     size_t hashBytes() const { return tt_.bytes(); }
+    // The search's tunable numbers, for test matches and the tuner.
+    const SearchSettings& settings() const { return search_.settings(); }
+    void configure(const SearchSettings& settings) { search_.configure(settings); }
 
     LearnedTable& learned() { return learned_; }
     bool learnedLoaded = false;

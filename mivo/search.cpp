@@ -18,34 +18,25 @@ int fromTable(int v, int ply) {
     return v >= kMate ? v - ply : v <= -kMate ? v + ply : v;
 }
 
-constexpr int kQuiesceFours = 12;
-constexpr int kPlainFours = 4;
-constexpr size_t kQuiesceWidth = 4;
-constexpr int kFutility[4] = {0, 150, 350, 700};
-constexpr int kLateMoves[5] = {0, 8, 12, 18, 26};
-constexpr int kPruneDepth = 4;
-constexpr int kHorizonDefences = 1;
-
-struct Reductions {
-    int8_t r[64][64];
-    Reductions() {
-        for (int d = 0; d < 64; ++d)
-            for (int i = 0; i < 64; ++i)
-                r[d][i] =
-                    static_cast<int8_t>(d < 2 || i < 2 ? 0 : 0.4 + std::log(d) * std::log(i) / 1.8);
-    }
-};
-const Reductions kReductions;
-
-int reduction(int depth, size_t i) {
-    return kReductions.r[std::min(depth, 63)][std::min<size_t>(i, 63)];
-}
-constexpr int kKillerBonus[2] = {400, 300};
-
 } // namespace
 
 Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
-    : board_(board), tt_(tt), budget_(budget), lists_(kMaxPly + 2) {}
+    : board_(board), tt_(tt), budget_(budget), lists_(kMaxPly + 2) {
+    configure(SearchSettings{});
+}
+
+void Search::configure(const SearchSettings& settings) {
+    set_ = settings;
+    for (int d = 0; d < kReductionSpan; ++d)
+        for (int i = 0; i < kReductionSpan; ++i)
+            reductions_[d][i] = static_cast<int8_t>(
+                d < 2 || i < 2 ? 0 : set_.lmrBase + std::log(d) * std::log(i) / set_.lmrDivisor);
+}
+
+int Search::reduction(int depth, size_t i) const {
+    return reductions_[std::min(depth, kReductionSpan - 1)]
+                      [std::min<size_t>(i, kReductionSpan - 1)];
+}
 
 int Search::evaluate(Stone me) const {
     return eval::evaluate(board_, me);
@@ -73,14 +64,14 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     for (int p : board_.points()) {
         if (!board_.empty(p) || !board_.near(p)) continue;
         if (threatened && board_.threat(p, me) < T_B4 && board_.threat(p, opp) < T_B4) continue;
-        int order = board_.value(p, me) * 3 + board_.value(p, opp) * 2 +
-                    std::min(history_[me - 1][p], 4000) / 16;
+        int order = board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs +
+                    std::min(history_[me - 1][p], set_.historyCap) / set_.historyScale;
         if (p == ttMove)
             order += 1 << 28;
         else if (p == killers_[ply][0])
-            order += kKillerBonus[0];
+            order += set_.killerBonus[0];
         else if (p == killers_[ply][1])
-            order += kKillerBonus[1];
+            order += set_.killerBonus[1];
         out.push_back({p, order});
     }
     if (out.empty())
@@ -118,19 +109,19 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
         return v;
     }
     int stand = evaluate(me);
-    if (stand >= beta || qdepth >= kQuiesceFours || !board_.hasThreat(me, T_B4)) return stand;
+    if (stand >= beta || qdepth >= set_.quiesceFours || !board_.hasThreat(me, T_B4)) return stand;
     alpha = std::max(alpha, stand);
     auto& moves = lists_[static_cast<size_t>(ply)];
     moves.clear();
     // Deep in the leaves only fours that make more than a four.
-    Threat least = qdepth < kPlainFours ? T_B4 : T_B4PLUS;
+    Threat least = qdepth < set_.plainFours ? T_B4 : T_B4PLUS;
     for (int p : board_.points())
         if (board_.empty(p) && board_.threat(p, me) >= least)
             moves.push_back({p, board_.value(p, me)});
     std::stable_sort(moves.begin(), moves.end(),
                      [](const Scored& a, const Scored& b) { return a.order > b.order; });
     int best = stand;
-    for (size_t i = 0; i < moves.size() && i < kQuiesceWidth; ++i) {
+    for (size_t i = 0; i < moves.size() && static_cast<int>(i) < set_.quiesceWidth; ++i) {
         play(moves[i].move);
         int v = -quiesce(-beta, -alpha, ply + 1, qdepth + 1);
         unplay();
@@ -166,10 +157,11 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             return v;
     }
     // Without a hash move the ordering is a guess; a shallower look is cheaper.
-    if (ttMove < 0 && depth >= 4 && !forced) --depth;
+    if (ttMove < 0 && depth >= set_.noHashMoveDepth && !forced) --depth;
     bool calm = !pv && !forced && !threatened;
     int staticEval = evaluate(me);
-    if (calm && depth <= 3 && std::abs(beta) < kMate && staticEval - kFutility[depth] >= beta)
+    if (calm && depth <= set_.futilityDepth && std::abs(beta) < kMate &&
+        staticEval - set_.futility[depth] >= beta)
         return staticEval;
 
     auto& moves = lists_[static_cast<size_t>(ply)];
@@ -180,11 +172,14 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
         int m = moves[i].move;
         bool quiet = board_.threat(m, me) < T_F3 && board_.threat(m, opp) < T_F3;
         // At the horizon only the likeliest defences of a threat are tried.
-        if (depth <= 0 && static_cast<int>(i) >= kHorizonDefences && best > -kMate) break;
+        if (depth <= 0 && static_cast<int>(i) >= set_.horizonDefences && best > -kMate) break;
         if (calm && quiet && i > 0 && best > -kMate) {
-            int width = depth <= kPruneDepth ? kLateMoves[depth] : 10 + 4 * depth;
+            int width = depth <= set_.lateMoveDepth
+                            ? set_.lateMoves[depth]
+                            : set_.lateMoveBase + set_.lateMovePerPly * depth;
             if (static_cast<int>(i) >= width) continue;
-            if (depth <= 2 && staticEval + kFutility[depth] <= alpha) continue;
+            if (depth <= set_.futilityMoveDepth && staticEval + set_.futility[depth] <= alpha)
+                continue;
         }
         play(m);
         int v;
@@ -192,9 +187,9 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             v = -negamax(-beta, -alpha, nextDepth, ply + 1, pv);
         } else {
             int r = 0;
-            if (quiet && !forced && !threatened && depth >= 2) {
+            if (quiet && !forced && !threatened && depth >= set_.lmrMinDepth) {
                 r = reduction(depth, i) + !pv;
-                r = std::clamp(r - 1, 0, nextDepth - 1);
+                r = std::clamp(r - set_.lmrOffset, 0, nextDepth - 1);
             }
             v = -negamax(-alpha - 1, -alpha, nextDepth - r, ply + 1, false);
             if (v > alpha && r > 0) v = -negamax(-alpha - 1, -alpha, nextDepth, ply + 1, false);

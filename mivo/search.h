@@ -5,6 +5,7 @@
 
 #include "board.h"
 #include "control.h"
+#include "settings.h"
 #include "tt.h"
 
 #include <cstdint>
@@ -38,6 +39,9 @@ class Search {
 
     int evaluate(Stone me) const;
 
+    void configure(const SearchSettings& settings);
+    const SearchSettings& settings() const { return set_; }
+
   private:
     struct Scored {
         int move;
@@ -51,6 +55,7 @@ class Search {
     bool settled(Stone me, int ply, int& score) const;
     void generate(Stone me, int ply, int ttMove, std::vector<Scored>& out);
     void reward(Stone me, int move, int depth, int ply);
+    int reduction(int depth, size_t i) const;
 
     void play(int move) {
         board_.place(move, side_);
@@ -65,6 +70,9 @@ class Search {
     Board& board_;
     TranspositionTable& tt_;
     Budget& budget_;
+    SearchSettings set_;
+    static constexpr int kReductionSpan = 64;
+    int8_t reductions_[kReductionSpan][kReductionSpan] = {};
     Stone side_ = WHITE;
     int killers_[kMaxPly + 2][2] = {};
     int history_[2][kCells] = {};

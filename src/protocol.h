@@ -44,6 +44,9 @@ struct Session {
     uint16_t boardDim = 0;
     LineReader& input;
     std::function<void(std::string_view)> write; // one piece per call
+    // Stones placed since the last START or RESTART: a game whose lesson a new
+    // START must not drop.
+    bool gameInProgress = false;
     bool ended = false;
 };
 

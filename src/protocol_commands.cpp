@@ -41,6 +41,7 @@ std::string suggest(Session& s) {
     std::string move = geometry::moveText(geometry::fieldPoint(field, s.boardDim));
     if (s.options.suggest) return "SUGGEST " + move;
     hrejO(field);
+    s.gameInProgress = true;
     return move;
 }
 
@@ -75,6 +76,7 @@ Reply onBoard(Session& s, std::string_view) {
     for (const auto& stone : block->stones) {
         uint16_t field = geometry::fieldIndex(stone.move, s.boardDim);
         stone.who == 1 ? hrejO(field) : hrejX(field);
+        s.gameInProgress = true;
     }
     return suggest(s);
 }
@@ -102,6 +104,10 @@ Reply onInfo(Session&, std::string_view args) {
 Reply onStart(Session& s, std::string_view args) {
     auto size = static_cast<uint16_t>(geometry::readLenient(args));
     if (!geometry::sizeAccepted(size)) return std::string(kSizeRefused);
+    // Managers that run many games in one process send START for each, and END
+    // only after the last: the game before must be saved as RESTART would.
+    if (s.gameInProgress) saveIfPending(s);
+    s.gameInProgress = false;
     s.boardDim = geometry::boardDimFor(size);
     bersr(s.boardDim);
     deska();
@@ -113,6 +119,7 @@ Reply onTurn(Session& s, std::string_view args) {
     Move move = geometry::readMove(args);
     if (!geometry::onBoard(move, s.boardDim)) return std::string(kOffBoard);
     hrejX(geometry::fieldIndex(move, s.boardDim));
+    s.gameInProgress = true;
     loadIfDue(s);
     return suggest(s);
 }
@@ -128,12 +135,14 @@ Reply onPlay(Session& s, std::string_view args) {
     Move move = geometry::readMove(args);
     if (!geometry::onBoard(move, s.boardDim)) return std::string(kOffBoard);
     hrejO(geometry::fieldIndex(move, s.boardDim));
+    s.gameInProgress = true;
     return std::string(args);
 }
 
 Reply onRestart(Session& s, std::string_view) {
     saveIfPending(s);
     restart();
+    s.gameInProgress = false;
     return "OK";
 }
 

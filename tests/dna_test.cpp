@@ -126,6 +126,40 @@ TEST(LearnedData, PendingEntryIsSavedWhenTheGameEnds) {
     }
 }
 
+// Managers that play many games in one process send START for each game and END
+// only after the last: a START after stones saves the game first, as RESTART does.
+// The one entry is saved once, wherever that falls; the end of input finds it
+// saved already or saves it then.
+TEST(LearnedData, StartAfterAGameSavesItFirst) {
+    const Calls start = {"bersr 17", "deska"};
+    const Calls save = concat({{"dejhidx0"}, kEntries[0].asked()});
+    struct Case {
+        const char* name;
+        std::string game;
+        Calls calls; // between the first START and the second
+        bool savedAtStart;
+    };
+    const Case cases[] = {
+        {"no stones", "", {}, false},
+        {"after TURN", "TURN 1,1\n", {"hrejX 36", "dejOFF", "dejtah"}, true},
+        {"after PLAY", "PLAY 1,1\n", {"hrejO 36"}, true},
+        {"after BOARD", "BOARD\n1,1,1\nDONE\n", {"hrejO 36", "dejtah"}, true},
+        {"after an empty BOARD", "BOARD\nDONE\n", {"dejtah"}, false},
+        {"after a TURN off the board", "TURN 15,0\n", {}, false},
+        {"after RESTART", "PLAY 1,1\nRESTART\n", concat({{"hrejO 36"}, save, {"restart"}}), false},
+    };
+    for (const auto& c : cases) {
+        Sandbox box;
+        box.script(scriptSaving({kEntries[0]}) + "dejOFF 0\ndejtah 18\n");
+        box.run("START 15\n" + c.game + "START 15\nSTART 15\n");
+        bool savedBefore = c.savedAtStart || c.calls.size() > save.size();
+        Calls expected = concat({start, c.calls, c.savedAtStart ? save : Calls{}, start, start,
+                                 savedBefore ? Calls{"dejhidx0"} : save});
+        EXPECT_EQ(box.calls(), expected) << c.name;
+        EXPECT_EQ(box.dna(), kEntries[0].bytes()) << c.name;
+    }
+}
+
 TEST(LearnedData, NothingPendingLeavesTheFileAlone) {
     Sandbox box;
     auto r = box.run("START 15\nRESTART\nEND\n");
