@@ -137,10 +137,13 @@ int Engine::decide(const Limits& limits, Choice& c) {
     std::vector<int> doubtful;
     if (!budget_.stopped()) avoidLosingToFours(solverNodes, doubtful);
     int64_t soft = limits.timeMs < 0 ? -1 : limits.timeMs * set.softTimeNum / set.softTimeDen;
-    SearchOutcome out = search_.run(kOwn, limits.maxDepth, soft, avoid, doubtful);
+    SearchRequest request{kOwn, limits.maxDepth, soft, avoid, doubtful, limits.onIteration};
+    SearchOutcome out = search_.run(request);
     c.how = out.depth > 0 ? "search" : "hurry";
     c.score = out.score;
     c.depth = out.depth;
+    c.selDepth = out.selDepth;
+    c.pv = out.pv;
     return out.move;
 }
 

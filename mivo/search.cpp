@@ -99,6 +99,8 @@ void Search::reward(Stone me, int move, int depth, int ply) {
 
 int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     Stone me = side_, opp = other(me);
+    pvLength_[ply] = ply;
+    selDepth_ = std::max(selDepth_, ply);
     int score;
     if (settled(me, ply, score)) return score;
     if (budget_.tick() || ply >= kMaxPly) return evaluate(me);
@@ -135,6 +137,8 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
 
 int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     Stone me = side_, opp = other(me);
+    pvLength_[ply] = ply;
+    selDepth_ = std::max(selDepth_, ply);
     int score;
     if (settled(me, ply, score)) return score;
     if (budget_.tick()) return 0;
@@ -201,7 +205,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             best = v;
             bestMove = m;
         }
-        if (v > alpha) alpha = v;
+        if (v > alpha) {
+            alpha = v;
+            if (pv) extendPv(ply, m);
+        }
         if (alpha >= beta) {
             if (quiet) reward(me, m, depth, ply);
             break;
@@ -213,7 +220,17 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     return best;
 }
 
-int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int beta, int& best) {
+void Search::extendPv(int ply, int m) {
+    auto next = static_cast<size_t>(ply + 1);
+    auto row = static_cast<size_t>(ply);
+    pv_[row][row] = static_cast<int16_t>(m);
+    int end = std::max(pvLength_[next], ply + 1);
+    for (int i = ply + 1; i < end; ++i) pv_[row][i] = pv_[next][i];
+    pvLength_[row] = end;
+}
+
+int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int beta, int& best,
+                          std::vector<int>& bestPv) {
     int bestScore = -kWin - 1;
     for (size_t i = 0; i < moves.size(); ++i) {
         play(moves[i]);
@@ -229,6 +246,8 @@ int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int bet
         if (v > bestScore) {
             bestScore = v;
             best = moves[i];
+            extendPv(0, best);
+            bestPv.assign(pv_[0], pv_[0] + pvLength_[0]);
         }
         if (v > alpha) alpha = v;
     }
@@ -246,27 +265,31 @@ void leaveOut(std::vector<int>& moves, const std::vector<int>& out) {
 
 } // namespace
 
-SearchOutcome Search::run(Stone us, int maxDepth, int64_t softMs, const std::vector<int>& avoid,
-                          const std::vector<int>& doubtful) {
-    side_ = us;
+SearchOutcome Search::run(const SearchRequest& request) {
+    side_ = request.us;
+    selDepth_ = 0;
     for (auto& k : killers_) k[0] = k[1] = -1;
     for (auto& side : history_)
         for (int& h : side) h /= 2;
-    std::vector<int> moves = orderedCandidates(us, -1, 0);
-    leaveOut(moves, avoid);
-    leaveOut(moves, doubtful);
-    SearchOutcome out{moves.front(), evaluate(us), 0};
+    std::vector<int> moves = orderedCandidates(request.us, -1, 0);
+    leaveOut(moves, request.avoid);
+    leaveOut(moves, request.doubtful);
+    SearchOutcome out{moves.front(), evaluate(request.us), 0, 0, {moves.front()}};
     if (moves.size() == 1) return out;
-    for (int depth = 1; depth <= maxDepth; ++depth) {
+    for (int depth = 1; depth <= request.maxDepth; ++depth) {
         int best = -1;
-        int score = rootIteration(moves, depth, -kWin, kWin, best);
+        std::vector<int> pv;
+        int score = rootIteration(moves, depth, -kWin, kWin, best, pv);
         if (best >= 0 && (!budget_.stopped() || score > -kWin - 1)) {
-            out = {best, score, budget_.stopped() ? out.depth : depth};
+            out = {best, score, budget_.stopped() ? out.depth : depth, selDepth_, pv};
             auto at = std::find(moves.begin(), moves.end(), best);
             std::rotate(moves.begin(), at, at + 1);
         }
+        if (!budget_.stopped() && request.onIteration)
+            request.onIteration(
+                {depth, selDepth_, score, budget_.nodes(), budget_.elapsedMs(), pv});
         if (budget_.stopped() || std::abs(score) >= kMate) break;
-        if (softMs >= 0 && budget_.elapsedMs() > softMs) break;
+        if (request.softMs >= 0 && budget_.elapsedMs() > request.softMs) break;
     }
     return out;
 }
