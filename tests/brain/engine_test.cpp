@@ -61,7 +61,7 @@ TEST(EngineMoves, RepeatExactlyUnderANodeBudget) {
     EXPECT_EQ(first.y, second.y);
     EXPECT_EQ(first.score, second.score);
     EXPECT_EQ(first.nodes, second.nodes);
-    EXPECT_EQ(first.how, "search");
+    EXPECT_EQ(first.how, mivo::How::Search);
 }
 
 struct TimeCase {
@@ -82,7 +82,7 @@ TEST_P(TurnTime, IsNeverExceeded) {
                   std::chrono::steady_clock::now() - start)
                   .count();
     EXPECT_GE(c.x, 0);
-    EXPECT_LE(ms, t.withinMs) << c.how << " depth " << c.depth;
+    EXPECT_LE(ms, t.withinMs) << mivo::howName(c.how) << " depth " << c.depth;
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, TurnTime,
