@@ -56,10 +56,6 @@ class Board {
     // Empty points whose threat for c is exactly t.
     int threatCount(Stone c, Threat t) const { return threatCount_[c - 1][t]; }
     bool hasThreat(Stone c, Threat atLeast) const;
-    // An empty point with a threat of at least t for c, or -1.
-    int findThreat(Stone c, Threat atLeast) const;
-    // The point where c makes five, looked for first on the last stone's lines; -1.
-    int fivePoint(Stone c) const;
     long valueSum(Stone c) const { return valueSum_[c - 1]; }
 
     // All points of the board, row by row.
