@@ -39,9 +39,7 @@ int Search::reduction(int depth, size_t i) const {
 }
 
 int Search::evaluate(Stone me) const {
-    long mine = board_.valueSum(me), theirs = board_.valueSum(other(me));
-    long v = (mine * 6 - theirs * 5) / 8;
-    return static_cast<int>(std::clamp(v, -20000L, 20000L));
+    return eval::evaluate(board_, me);
 }
 
 bool Search::settled(Stone me, int ply, int& score) const {

@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
 void expectSameState(const Board& a, const Board& fresh) {
     ASSERT_EQ(a.hash(), fresh.hash());
     for (Stone c : {BLACK, WHITE}) {
-        EXPECT_EQ(a.valueSum(c), fresh.valueSum(c));
+        for (eval::Role r : {eval::MOVER, eval::WAITER})
+            EXPECT_EQ(a.valueSum(c, r), fresh.valueSum(c, r));
         for (int t = 0; t < T_COUNT; ++t)
             EXPECT_EQ(a.threatCount(c, static_cast<Threat>(t)),
                       fresh.threatCount(c, static_cast<Threat>(t)));
