@@ -109,3 +109,9 @@ void berfg(int32_t index, uint8_t fg) {
     state().replayed.push_back(state().partial);
 }
 }
+
+namespace fakebrain {
+
+const void* const kExports[] = {MIVO_EXPORTS(MIVO_EXPORT_ADDRESS)};
+
+} // namespace fakebrain

@@ -1,4 +1,4 @@
-// A brain for the fuzz targets: the 25 exports over a little state that a target
+// A brain for the fuzz targets: the 25 exports of the list over a little state that a target
 // sets up and reads back, so a run stays in one process and costs no file but
 // the learned data.
 #pragma once
@@ -27,5 +27,8 @@ struct State {
 
 State& state();
 void reset();
+
+// Every export of the list, so that a fuzz target linking this brain finds each one.
+extern const void* const kExports[];
 
 } // namespace fakebrain

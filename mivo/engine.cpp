@@ -4,12 +4,6 @@
 
 namespace mivo {
 
-namespace {
-constexpr int kFourDepth = 40;
-constexpr int kThreatDepth = 8;
-constexpr uint64_t kDefenceCheckNodes = 3000;
-} // namespace
-
 Engine::Engine() : threats_(board_, budget_), search_(board_, tt_, budget_) {}
 
 const char* howName(How how) {
@@ -94,13 +88,12 @@ void Engine::remember(const Choice& c, int move, const std::vector<int>& avoid) 
 Choice Engine::anyEmpty() const {
     Choice c;
     if (!hasBoard_) return c;
-    for (int p : board_.points())
-        if (board_.empty(p)) {
-            c.x = pointX(p);
-            c.y = pointY(p);
-            c.how = How::Fallback;
-            break;
-        }
+    int p = MoveGen(board_).firstEmpty();
+    if (p >= 0) {
+        c.x = pointX(p);
+        c.y = pointY(p);
+        c.how = How::Fallback;
+    }
     return c;
 }
 
@@ -132,11 +125,12 @@ std::vector<int> Engine::avoided() {
 // Wins and blocks that need no search.
 int Engine::threatMove(Stone me, Choice& c) {
     Stone opp = other(me);
-    int p = board_.fivePoint(me);
+    MoveGen gen(board_);
+    int p = gen.fivePoint(me);
     if (p >= 0) return c.how = How::Five, c.score = kWin - 1, p;
-    p = board_.fivePoint(opp);
+    p = gen.fivePoint(opp);
     if (p >= 0) return c.how = How::Block, p;
-    p = board_.findThreat(me, T_FLEX4);
+    p = gen.first(me, T_FLEX4);
     if (p >= 0) return c.how = How::OpenFour, c.score = kWin - 3, p;
     return -1;
 }
@@ -152,34 +146,39 @@ int Engine::decide(const Limits& limits, Choice& c, std::vector<int>& avoid) {
     auto allowed = [&](int m) {
         return m >= 0 && std::find(avoid.begin(), avoid.end(), m) == avoid.end();
     };
+    const SearchSettings& set = search_.settings();
     threats_.clearCache();
     uint64_t solverNodes = limits.maxNodes
                                ? limits.maxNodes / 8
                                : static_cast<uint64_t>(std::max<int64_t>(
                                      2000, limits.timeMs < 0 ? 1000000 : limits.timeMs * 100));
-    p = threats_.vcf(kOwn, kFourDepth, solverNodes);
+    p = threats_.vcf(kOwn, set.solverFours, solverNodes);
     if (allowed(p)) return c.how = How::Vcf, c.score = kMate, p;
     if (!budget_.stopped()) {
-        p = threats_.vct(kOwn, kThreatDepth, solverNodes);
+        p = threats_.vct(kOwn, set.solverThreats, solverNodes);
         if (allowed(p)) return c.how = How::Vct, c.score = kMate, p;
     }
     std::vector<int> doubtful;
     if (!budget_.stopped()) avoidLosingToFours(solverNodes, doubtful);
-    int64_t soft = limits.timeMs < 0 ? -1 : limits.timeMs * 11 / 20;
-    SearchOutcome out = search_.run(kOwn, limits.maxDepth, soft, avoid, doubtful);
+    int64_t soft = limits.timeMs < 0 ? -1 : limits.timeMs * set.softTimeNum / set.softTimeDen;
+    SearchRequest request{kOwn, limits.maxDepth, soft, avoid, doubtful, limits.onIteration};
+    SearchOutcome out = search_.run(request);
     c.how = out.depth > 0 ? How::Search : How::Hurry;
     c.score = out.score;
     c.depth = out.depth;
+    c.selDepth = out.selDepth;
+    c.pv = out.pv;
     return out.move;
 }
 
 // When the opponent threatens a win by fours, the moves after which the threat
 // still stands are left to the search only as a last resort.
 void Engine::avoidLosingToFours(uint64_t solverNodes, std::vector<int>& avoid) {
-    if (threats_.vcf(kOpponent, kFourDepth, solverNodes / 4) < 0) return;
+    const SearchSettings& set = search_.settings();
+    if (threats_.vcf(kOpponent, set.solverFours, solverNodes / 4) < 0) return;
     for (int m : search_.orderedCandidates(kOwn, -1, 0)) {
         board_.place(m, kOwn);
-        bool stands = threats_.vcf(kOpponent, kFourDepth, kDefenceCheckNodes) >= 0;
+        bool stands = threats_.vcf(kOpponent, set.solverFours, set.defenceCheckNodes) >= 0;
         board_.undo();
         if (budget_.stopped()) return;
         if (stands) avoid.push_back(m);

@@ -13,6 +13,7 @@
 #include "tt.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace mivo {
@@ -24,6 +25,8 @@ struct Limits {
     int64_t timeMs = -1;   // negative: no clock
     uint64_t maxNodes = 0; // 0: no node budget
     int maxDepth = 64;
+    // Called after each finished iteration of the main search.
+    std::function<void(const Iteration&)> onIteration;
 };
 
 // How a move was chosen.
@@ -77,6 +80,9 @@ class Engine {
     TimeSettings& time() { return time_; }
     void setMemoryLimit(int32_t bytes) { memoryLimit_ = bytes; }
     size_t hashBytes() const { return tt_.bytes(); }
+    // The search's tunable numbers, for test matches and the tuner.
+    const SearchSettings& settings() const { return search_.settings(); }
+    void configure(const SearchSettings& settings) { search_.configure(settings); }
 
     LearnedTable& learned() { return learned_; }
     bool learnedLoaded = false;

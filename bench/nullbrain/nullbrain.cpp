@@ -1,31 +1,41 @@
-// A brain that does nothing, so the benchmarks measure the program around it.
+// A brain that does nothing, so the benchmarks measure the program around it. Its
+// line about the search is fixed, of the length the real brain's usually has.
 #include "brain.h"
 
-extern "C" {
+#include <cstring>
+#include <string_view>
+#include <type_traits>
 
-void bersr(uint16_t) {}
-void deska() {}
-void hrejX(uint16_t) {}
-void hrejO(uint16_t) {}
-uint16_t dejtah() { return 24; }
-void restart() {}
-void bermaxpam(int32_t) {}
-void bercashra(int32_t) {}
-void bercastah(int32_t) {}
-void bercaszby(int32_t) {}
-uint8_t dejOFF() { return 0; }
-void berOFF(uint8_t) {}
-int32_t dejhidx0() { return -1; }
-void berhidx0(int32_t) {}
-void clearDNA() {}
-int64_t dejkey(int32_t) { return 0; }
-void berkey(int32_t, int64_t) {}
-uint16_t dejhod(int32_t) { return 0; }
-void berhod(int32_t, uint16_t) {}
-uint16_t dejkam(int32_t) { return 0; }
-void berkam(int32_t, uint16_t) {}
-int64_t dejw(int32_t) { return 0; }
-void berw(int32_t, int64_t) {}
-uint8_t dejfg(int32_t) { return 0; }
-void berfg(int32_t, uint8_t) {}
+namespace {
+
+template <typename Result> struct Idle {
+    std::string_view name;
+    template <typename... Args> Result operator()(Args...) const {
+        if constexpr (!std::is_void_v<Result>) {
+            if (name == "dejtah") return 24;
+            if (name == "dejhidx0") return static_cast<Result>(-1);
+            return 0;
+        }
+    }
+};
+
+constexpr std::string_view kInfo =
+    "depth 12-31 | eval +83 | nodes 1.1M | speed 1.15M/s | time 955 ms | pv 7,7 8,8 6,9";
+
+} // namespace
+
+#define NULLBRAIN_DEFINE(result, name, parameters, arguments)                                      \
+    result name parameters {                                                                       \
+        return Idle<result>{#name} arguments;                                                      \
+    }
+
+extern "C" {
+MIVO_EXPORTS(NULLBRAIN_DEFINE)
+
+int dejinfo(char* text, int size) {
+    if (text == nullptr || size <= static_cast<int>(kInfo.size())) return 0;
+    std::memcpy(text, kInfo.data(), kInfo.size());
+    text[kInfo.size()] = '\0';
+    return static_cast<int>(kInfo.size());
+}
 }

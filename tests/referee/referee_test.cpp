@@ -251,6 +251,42 @@ TEST_F(RefereeRun, LogsAndMoveListsPerGame) {
     EXPECT_EQ(m[0].rfind("game=1 1-0 0,0 1,0 2,0 ", 0), 0u) << m[0];
 }
 
+TEST_F(RefereeRun, AnSprtPlaysPairsUntilItDecides) {
+    // This list wins with either colour against a brain that scans the board.
+    const std::string winner = fake("2,0 0,5 1,5 3,5 4,5 2,5");
+    struct Case {
+        const char* name;
+        std::string one, two;
+        const char* games;
+        const char* verdict;
+        int exitCode;
+        bool capped;
+    };
+    const Case cases[] = {
+        {"each side wins with black", fake(), fake(), "40", ": inconclusive", 4, true},
+        {"the change loses every pair", fake(), winner, "1000", ": H0 accepted", 3, false},
+        {"the change wins every pair", winner, fake(), "1000", ": H1 accepted", 0, false},
+        {"faults lose, and fail the run", fake(), fake("--fault garbage"), "1000", ": H1 accepted",
+         1, false},
+    };
+    for (const auto& c : cases) {
+        auto run = referee(match(c.one, c.two, {"--sprt", "elo1=10", "-n", c.games, "-j", "3"}));
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
+        // It stops once decided, but for the games already under way.
+        if (c.capped)
+            EXPECT_EQ(run.games.size(), 40u) << c.name;
+        else
+            EXPECT_LT(run.games.size(), 300u) << c.name;
+        const auto& sprt = run.sprt;
+        ASSERT_GE(sprt.size(), 2u) << c.name;
+        // One line a pair, then the verdict.
+        for (size_t i = 0; i + 1 < sprt.size(); ++i)
+            EXPECT_EQ(sprt[i].rfind("sprt games=" + std::to_string(2 * i + 2) + " W/D/L=", 0), 0u)
+                << sprt[i];
+        EXPECT_NE(sprt.back().find(c.verdict), std::string::npos) << c.name << ": " << sprt.back();
+    }
+}
+
 TEST_F(RefereeRun, BadUsageAndBadOpeningsStopBeforeAnyGame) {
     std::string bad = file("bad.txt", "7,7 7,7\n");
     EXPECT_EQ(referee({"only-one"}).exitCode, 2);

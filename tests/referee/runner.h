@@ -28,6 +28,7 @@ struct Game {
 struct Run {
     std::vector<Game> games;
     std::vector<std::string> scores;
+    std::vector<std::string> sprt; // with --sprt: a line a pair, then the verdict
     int exitCode = -1;
     double seconds = 0;
 };
@@ -61,6 +62,7 @@ inline Run runReferee(const std::vector<std::string>& args) {
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("game=", 0) == 0) run.games.push_back(parseGame(line));
         if (line.rfind("score ", 0) == 0) run.scores.push_back(line);
+        if (line.rfind("sprt ", 0) == 0) run.sprt.push_back(line);
     }
     return run;
 }

@@ -127,6 +127,31 @@ TEST(RefereeOptions, TwoSidesOfOneProgramGetTwoNames) {
     EXPECT_FALSE(referee::parseArguments(words({"a", "b", "--help"})));
 }
 
+TEST(RefereeOptions, ReadsTheSprtSettings) {
+    struct Case {
+        std::vector<std::string> args;
+        double elo0, elo1, alpha, beta;
+        int games;
+    };
+    const Case cases[] = {
+        {words({"--sprt", "a", "b"}), 0, 5, 0.05, 0.05, referee::kSprtGameCap},
+        {words({"--sprt", "elo1=2.5", "beta=0.1", "-n", "600", "a", "b"}), 0, 2.5, 0.05, 0.1, 600},
+        {words({"-n", "8", "--sprt", "elo0=-3", "elo1=1", "alpha=0.01", "a", "b"}), -3, 1, 0.01,
+         0.05, 8},
+    };
+    for (const auto& c : cases) {
+        auto config = referee::parseArguments(c.args);
+        ASSERT_TRUE(config && config->sprt) << c.args[1];
+        EXPECT_DOUBLE_EQ(config->sprt->elo0, c.elo0);
+        EXPECT_DOUBLE_EQ(config->sprt->elo1, c.elo1);
+        EXPECT_DOUBLE_EQ(config->sprt->alpha, c.alpha);
+        EXPECT_DOUBLE_EQ(config->sprt->beta, c.beta);
+        EXPECT_EQ(config->games, c.games);
+        EXPECT_EQ(config->sides[0].command, "a");
+    }
+    EXPECT_FALSE(referee::parseArguments(words({"a", "b"}))->sprt);
+}
+
 TEST(RefereeOptions, RefusesWhatItCannotUse) {
     struct Case {
         std::vector<std::string> args;
@@ -141,6 +166,15 @@ TEST(RefereeOptions, RefusesWhatItCannotUse) {
         {words({"a", "b", "-n", "3x"}), "-n wants a whole number from 1 to 1000000, not \"3x\""},
         {words({"a", "b", "-t", "-5"}), "-t wants a whole number from 0 to 1073741824, not \"-5\""},
         {words({"a", "b", "--write-delay-ms-3", "5"}), "unknown option --write-delay-ms-3"},
+        {words({"a", "b", "--sprt", "-n", "7"}),
+         "--sprt plays games in pairs: -n wants an even number"},
+        {words({"a", "b", "--sprt", "elo0=5", "elo1=5"}), "--sprt wants elo1 above elo0"},
+        {words({"a", "b", "--sprt", "alpha=0.5"}),
+         "--sprt alpha wants a number above 0 and below 0.5, not \"0.5\""},
+        {words({"a", "b", "--sprt", "beta=x"}),
+         "--sprt beta wants a number above 0 and below 0.5, not \"x\""},
+        {words({"a", "b", "--sprt", "elo1=5e3"}),
+         "--sprt elo1 wants a number above -1000 and below 1000, not \"5e3\""},
     };
     for (const auto& c : cases) {
         try {

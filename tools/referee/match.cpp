@@ -1,10 +1,13 @@
 #include "match.h"
 
+#include "pairs.h"
+
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -38,11 +41,14 @@ class Reporter {
             if (!moves_) throw std::runtime_error("cannot write " + config.movesFile);
         }
         if (!config.logDir.empty()) std::filesystem::create_directories(config.logDir);
+        if (config.sprt) pairs_.emplace(*config.sprt);
     }
     void report(GameResult result) {
         writeLog(config_, result);
         std::lock_guard lock(mutex_);
         out_ << resultLine(config_, result) << std::endl;
+        if (pairs_)
+            if (std::string line = pairs_->add(result); !line.empty()) out_ << line << std::endl;
         if (moves_.is_open())
             moves_ << "game=" << result.plan.number << " " << resultText(result) << " "
                    << openingText(result.moves) << std::endl;
@@ -52,6 +58,12 @@ class Reporter {
         std::lock_guard lock(mutex_);
         return results_;
     }
+    // With an SPRT, no game need start once it has decided.
+    bool done() {
+        std::lock_guard lock(mutex_);
+        return pairs_ && pairs_->decided();
+    }
+    const std::optional<PairTally>& pairs() const { return pairs_; }
 
   private:
     const Config& config_;
@@ -59,6 +71,7 @@ class Reporter {
     std::ofstream moves_;
     std::mutex mutex_;
     std::vector<GameResult> results_;
+    std::optional<PairTally> pairs_;
 };
 
 } // namespace
@@ -129,7 +142,7 @@ int runMatch(const Config& config, std::ostream& out) {
     std::mutex errorMutex;
     std::string error;
     auto worker = [&] {
-        for (int n = next++; n <= config.games; n = next++) {
+        for (int n = next++; n <= config.games && !reporter.done(); n = next++) {
             try {
                 reporter.report(playGame(config, scheduledGame(n, openings)));
             } catch (const std::exception& e) {
@@ -145,9 +158,10 @@ int runMatch(const Config& config, std::ostream& out) {
     if (!error.empty()) throw std::runtime_error(error);
     auto results = reporter.results();
     printScore(out, config, results);
+    if (reporter.pairs()) out << reporter.pairs()->verdictLine() << std::endl;
     for (const auto& r : results)
         if (isFault(r.reason)) return 1;
-    return 0;
+    return reporter.pairs() ? reporter.pairs()->exitCode() : 0;
 }
 
 } // namespace referee

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <charconv>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -45,7 +46,10 @@ void perSide(std::map<std::string, Setter>& table, const std::string& name,
 std::map<std::string, Setter> valueOptions() {
     std::map<std::string, Setter> t;
     t["--size"] = t["-s"] = integer(&Config::boardSize, 5, 32);
-    t["--games"] = t["-n"] = integer(&Config::games, 1, 1000000);
+    t["--games"] = t["-n"] = [](Config& c, const std::string& v) {
+        c.games = static_cast<int>(number("", v, 1, 1000000));
+        c.gamesGiven = true;
+    };
     t["--jobs"] = t["-j"] = integer(&Config::jobs, 1, 256);
     t["--turn-ms"] = t["-t"] = millis(&Config::turnTime);
     t["--match-ms"] = millis(&Config::matchTime);
@@ -85,6 +89,48 @@ void nameSides(Config& c) {
     }
 }
 
+bool isSprtSetting(const std::string& arg) {
+    for (const char* key : {"elo0=", "elo1=", "alpha=", "beta="})
+        if (arg.rfind(key, 0) == 0) return true;
+    return false;
+}
+
+double real(const std::string& key, const std::string& text, double low, double high) {
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !(value > low) ||
+        !(value < high)) {
+        char range[64];
+        std::snprintf(range, sizeof range, " wants a number above %g and below %g", low, high);
+        throw std::invalid_argument("--sprt " + key + range + ", not \"" + text + "\"");
+    }
+    return value;
+}
+
+// "--sprt" and the KEY=VALUE words after it.
+size_t parseSprt(const std::vector<std::string>& args, size_t i, Config& config) {
+    SprtSettings s;
+    for (; i + 1 < args.size() && isSprtSetting(args[i + 1]); ++i) {
+        const std::string& word = args[i + 1];
+        size_t eq = word.find('=');
+        std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+        if (key == "alpha" || key == "beta")
+            (key == "alpha" ? s.alpha : s.beta) = real(key, value, 0, 0.5);
+        else
+            (key == "elo0" ? s.elo0 : s.elo1) = real(key, value, -1000, 1000);
+    }
+    if (!(s.elo1 > s.elo0)) throw std::invalid_argument("--sprt wants elo1 above elo0");
+    config.sprt = s;
+    return i;
+}
+
+void checkSprt(Config& config) {
+    if (!config.sprt) return;
+    if (!config.gamesGiven) config.games = kSprtGameCap;
+    if (config.games % 2)
+        throw std::invalid_argument("--sprt plays games in pairs: -n wants an even number");
+}
+
 } // namespace
 
 std::optional<Config> parseArguments(const std::vector<std::string>& args) {
@@ -98,6 +144,8 @@ std::optional<Config> parseArguments(const std::vector<std::string>& args) {
             config.lfOnly = true;
         else if (arg == "--close-input")
             config.closeInput = true;
+        else if (arg == "--sprt")
+            i = parseSprt(args, i, config);
         else if (auto it = kValueOptions.find(arg); it != kValueOptions.end()) {
             if (++i == args.size()) throw std::invalid_argument(arg + " wants a value");
             try {
@@ -115,6 +163,7 @@ std::optional<Config> parseArguments(const std::vector<std::string>& args) {
     config.sides[0].command = commands[0];
     config.sides[1].command = commands[1];
     nameSides(config);
+    checkSprt(config);
     return config;
 }
 
@@ -140,6 +189,11 @@ game: odd games have COMMAND1 as black (the first player).
       --moves FILE         one line per game with its moves
       --lf                 end the lines sent with LF instead of CR LF
       --close-input        end a game by closing the brain's input, not with END
+      --sprt [elo0=E0] [elo1=E1] [alpha=A] [beta=B]
+                           a sequential test of COMMAND1 against COMMAND2 over
+                           pairs of games: stop when H0 (Elo E0, 0) or H1 (Elo
+                           E1, 5) is accepted, or after -n games (20000); the
+                           error rates A and B are 0.05
 Per side: a plain option sets both sides, with -1 or -2 appended only that side.
       --name NAME          name in the results (the program's file name)
       --info "KEY VALUE"   an extra INFO line after the referee's own; repeatable
@@ -148,6 +202,8 @@ Per side: a plain option sets both sides, with -1 or -2 appended only that side.
 
 Exit code: 0 when every game ended with a five or a full board, 1 when a game was
 lost by an illegal move, a time-out, a crash or a garbage reply, 2 on bad usage.
+With --sprt and no fault: 0 when H1 is accepted (the change passes), 3 when H0 is
+accepted, 4 when the games ran out first.
 )";
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine.h"
+#include "sprt.h"
 
 #include <array>
 #include <optional>
@@ -21,6 +22,7 @@ struct SideSetup {
 struct Config {
     int boardSize = 15;
     int games = 2;
+    bool gamesGiven = false; // -n given: with --sprt the cap is kSprtGameCap otherwise
     Millis turnTime{1000};
     Millis matchTime{0}; // 0: none
     Millis tolerance{100};
@@ -34,7 +36,10 @@ struct Config {
     std::string logDir;
     std::string movesFile;
     std::array<SideSetup, 2> sides;
+    std::optional<SprtSettings> sprt; // play pairs until the test decides
 };
+
+constexpr int kSprtGameCap = 20000;
 
 // Throws std::invalid_argument with a message for the user; nothing for --help.
 std::optional<Config> parseArguments(const std::vector<std::string>& args);

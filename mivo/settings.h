@@ -1,0 +1,56 @@
+// The search's tunable numbers in one table, so that test matches and the tuner
+// change data rather than code. The defaults are the engine as it plays.
+#pragma once
+
+#include <cstdint>
+
+namespace mivo {
+
+struct SearchSettings {
+    // Move order: the point's value for each side, history capped and scaled down.
+    int orderOwn = 3;
+    int orderTheirs = 2;
+    int historyCap = 4000;
+    int historyScale = 16;
+    int killerBonus[2] = {400, 300};
+
+    // Quiescence search of fours: its depth, the depth after which only fours that
+    // make more than a four are tried, and how many are tried at each node.
+    int quiesceFours = 12;
+    int plainFours = 4;
+    int quiesceWidth = 4;
+
+    // Futility margins by remaining depth, and how deep the futility cut applies.
+    int futility[4] = {0, 150, 350, 700};
+    int futilityDepth = 3;
+    int futilityMoveDepth = 2;
+    // Quiet moves kept at a calm node: by depth up to lateMoveDepth, then
+    // lateMoveBase + lateMovePerPly * depth.
+    int lateMoves[5] = {0, 8, 12, 18, 26};
+    int lateMoveDepth = 4;
+    int lateMoveBase = 10;
+    int lateMovePerPly = 4;
+
+    // Late-move reductions: lmrBase + ln(depth) ln(index) / lmrDivisor, one more
+    // off the principal line, then lmrOffset taken back.
+    double lmrBase = 0.4;
+    double lmrDivisor = 1.8;
+    int lmrOffset = 1;
+    int lmrMinDepth = 2;
+
+    // A node without a hash move at this depth or more is searched one ply shallower.
+    int noHashMoveDepth = 4;
+    // Defences of a threat tried at the horizon.
+    int horizonDefences = 1;
+
+    // The root solvers before the search: fours and threats searched, and the
+    // nodes for each of our replies when the opponent threatens a win by fours.
+    int solverFours = 40;
+    int solverThreats = 8;
+    uint64_t defenceCheckNodes = 3000;
+    // No new iteration starts once this share of the move's time is spent.
+    int softTimeNum = 11;
+    int softTimeDen = 20;
+};
+
+} // namespace mivo
