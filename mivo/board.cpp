@@ -79,27 +79,6 @@ bool Board::hasThreat(Stone c, Threat atLeast) const {
     return false;
 }
 
-int Board::findThreat(Stone c, Threat atLeast) const {
-    if (!hasThreat(c, atLeast)) return -1;
-    for (int p : points_)
-        if (cells_[p].stone == EMPTY && cells_[p].threat[c - 1] >= atLeast) return p;
-    return -1;
-}
-
-int Board::fivePoint(Stone c) const {
-    if (threatCount_[c - 1][T_FIVE] == 0) return -1;
-    if (moveCount_ > 0) {
-        int last = history_[static_cast<size_t>(moveCount_ - 1)].index;
-        for (int d : kDirs)
-            for (int k = -4; k <= 4; ++k) {
-                int q = last + k * d;
-                if (k != 0 && cells_[q].stone == EMPTY && cells_[q].threat[c - 1] == T_FIVE)
-                    return q;
-            }
-    }
-    return findThreat(c, T_FIVE);
-}
-
 void Board::refresh(int index, int dir) {
     Cell& cell = cells_[index];
     for (int c = 0; c < 2; ++c) cell.shape[c][dir] = patterns::shapeTable[c + 1][cell.key[dir]];

@@ -59,10 +59,6 @@ class Board {
     // Empty points whose threat for c is exactly t.
     int threatCount(Stone c, Threat t) const { return threatCount_[c - 1][t]; }
     bool hasThreat(Stone c, Threat atLeast) const;
-    // An empty point with a threat of at least t for c, or -1.
-    int findThreat(Stone c, Threat atLeast) const;
-    // The point where c makes five, looked for first on the last stone's lines; -1.
-    int fivePoint(Stone c) const;
     // The sum of c's point values as the side to move or the side waiting would see them.
     long valueSum(Stone c, eval::Role r) const { return valueSum_[r][c - 1]; }
 

@@ -21,7 +21,7 @@ int fromTable(int v, int ply) {
 } // namespace
 
 Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
-    : board_(board), tt_(tt), budget_(budget), lists_(kMaxPly + 2) {
+    : board_(board), gen_(board), tt_(tt), budget_(budget), lists_(kMaxPly + 2) {
     configure(SearchSettings{});
 }
 
@@ -53,17 +53,8 @@ bool Search::settled(Stone me, int ply, int& score) const {
 }
 
 void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
-    out.clear();
     Stone opp = other(me);
-    if (board_.threatCount(opp, T_FIVE) > 0) {
-        out.push_back({board_.fivePoint(opp), 0});
-        return;
-    }
-    // Against a threat of an open four only fours and points on the threat count.
-    bool threatened = board_.hasThreat(opp, T_FLEX4);
-    for (int p : board_.points()) {
-        if (!board_.empty(p) || !board_.near(p)) continue;
-        if (threatened && board_.threat(p, me) < T_B4 && board_.threat(p, opp) < T_B4) continue;
+    gen_.node(me, out, [&](int p) {
         int order = board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs +
                     std::min(history_[me - 1][p], set_.historyCap) / set_.historyScale;
         if (p == ttMove)
@@ -72,11 +63,8 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
             order += set_.killerBonus[0];
         else if (p == killers_[ply][1])
             order += set_.killerBonus[1];
-        out.push_back({p, order});
-    }
-    if (out.empty())
-        for (int p : board_.points())
-            if (board_.empty(p)) out.push_back({p, 0});
+        return order;
+    });
     std::stable_sort(out.begin(), out.end(),
                      [](const Scored& a, const Scored& b) { return a.order > b.order; });
 }
@@ -105,7 +93,7 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     if (settled(me, ply, score)) return score;
     if (budget_.tick() || ply >= kMaxPly) return evaluate(me);
     if (board_.threatCount(opp, T_FIVE) == 1) {
-        play(board_.fivePoint(opp));
+        play(gen_.fivePoint(opp));
         int v = -quiesce(-beta, -alpha, ply + 1, qdepth + 1);
         unplay();
         return v;
@@ -117,9 +105,8 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     moves.clear();
     // Deep in the leaves only fours that make more than a four.
     Threat least = qdepth < set_.plainFours ? T_B4 : T_B4PLUS;
-    for (int p : board_.points())
-        if (board_.empty(p) && board_.threat(p, me) >= least)
-            moves.push_back({p, board_.value(p, me)});
+    gen_.threats(me, least, points_);
+    for (int p : points_) moves.push_back({p, board_.value(p, me)});
     std::stable_sort(moves.begin(), moves.end(),
                      [](const Scored& a, const Scored& b) { return a.order > b.order; });
     int best = stand;
@@ -174,7 +161,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
         int m = moves[i].move;
-        bool quiet = board_.threat(m, me) < T_F3 && board_.threat(m, opp) < T_F3;
+        bool quiet = gen_.stageOf(m, me) == S_QUIET;
         // At the horizon only the likeliest defences of a threat are tried.
         if (depth <= 0 && static_cast<int>(i) >= set_.horizonDefences && best > -kMate) break;
         if (calm && quiet && i > 0 && best > -kMate) {

@@ -5,6 +5,7 @@
 
 #include "board.h"
 #include "control.h"
+#include "movegen.h"
 #include "settings.h"
 #include "tt.h"
 
@@ -64,10 +65,7 @@ class Search {
     const SearchSettings& settings() const { return set_; }
 
   private:
-    struct Scored {
-        int move;
-        int order;
-    };
+    using Scored = ScoredMove;
 
     int negamax(int alpha, int beta, int depth, int ply, bool pv);
     int quiesce(int alpha, int beta, int ply, int qdepth);
@@ -92,6 +90,7 @@ class Search {
     uint64_t nodeKey() const { return board_.hash() ^ (side_ == WHITE ? 0x9D2C5680u : 0); }
 
     Board& board_;
+    MoveGen gen_;
     TranspositionTable& tt_;
     Budget& budget_;
     SearchSettings set_;
@@ -101,6 +100,7 @@ class Search {
     int killers_[kMaxPly + 2][2] = {};
     int history_[2][kCells] = {};
     std::vector<std::vector<Scored>> lists_;
+    std::vector<int> points_;
     // Triangular table of principal lines: row ply holds the line from ply on.
     int16_t pv_[kMaxPly + 2][kMaxPly + 2] = {};
     int pvLength_[kMaxPly + 2] = {};

@@ -1,4 +1,5 @@
 #include "board.h"
+#include "movegen.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST(BoardState, KnowsTheWinnerAndForgetsItOnUndo) {
     b.place(pointIndex(2, 5), WHITE);
     for (int x = 3; x < 7; ++x) b.place(pointIndex(x, 5), BLACK);
     EXPECT_EQ(b.winner(), EMPTY);
-    EXPECT_EQ(b.fivePoint(BLACK), pointIndex(7, 5));
+    EXPECT_EQ(MoveGen(b).fivePoint(BLACK), pointIndex(7, 5));
     b.place(pointIndex(7, 5), BLACK);
     EXPECT_EQ(b.winner(), BLACK);
     b.undo();
