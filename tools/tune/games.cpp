@@ -121,7 +121,7 @@ std::vector<Point> randomOpening(int size, uint64_t& rng) {
         mivo::Stone me = t.toMove();
         if (t.board.hasThreat(mivo::other(me), mivo::T_B4)) continue;
         mivo::Choice c = t.think(3000);
-        if (c.how == "search" && std::abs(c.score) <= kBalanced) return moves;
+        if (c.how == mivo::How::Search && std::abs(c.score) <= kBalanced) return moves;
     }
 }
 
