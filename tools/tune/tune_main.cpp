@@ -1,7 +1,7 @@
 // The fitting tool: a logistic fit of the evaluation to self-play positions,
 // written out as the engine's weights.
 //
-//   tune --data FILE [--data FILE ...] [--seed S] [--out PATH] [--note TEXT]
+//   tune --data FILE [--data FILE ...] [--seed S] [--ridge R] [--out PATH] [--note TEXT]
 //
 // Prints the log loss of the hand-set and the fitted values, on the positions fitted
 // and on the held-out ones (one game in ten, chosen by the seed); --out writes
@@ -21,10 +21,11 @@ namespace {
 
 constexpr unsigned kHeldOutOneIn = 10;
 constexpr int32_t kLimit = 20000;
-constexpr double kRidge = 1e-3;
+constexpr double kRidge = 3e-3;
 
 int usage() {
-    std::fputs("usage: tune --data FILE [--data FILE ...] [--seed S] [--out PATH] [--note TEXT]\n",
+    std::fputs("usage: tune --data FILE [--data FILE ...] [--seed S] [--ridge R] [--out PATH] "
+               "[--note TEXT]\n",
                stderr);
     return 2;
 }
@@ -61,9 +62,14 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--out")
             out = v;
-        else if (a == "--ridge")
-            ridge = std::atof(v.c_str());
-        else if (a == "--note")
+        else if (a == "--ridge") {
+            try {
+                ridge = std::stod(v);
+            } catch (const std::exception&) {
+                return usage();
+            }
+            if (!(ridge >= 0)) return usage();
+        } else if (a == "--note")
             note = v;
         else
             return usage();
@@ -103,10 +109,10 @@ int main(int argc, char** argv) {
         report << line;
         std::fputs(report.str().c_str(), stdout);
         if (!out.empty()) {
-            std::string header = "The evaluation's values, in 64ths of a score point. Written "
-                                 "by tools/tune (seed " +
-                                 std::to_string(seed) + ")" + (note.empty() ? "" : ", " + note) +
-                                 "; do not edit.\n" + report.str();
+            std::string header = "The evaluation's values, in 64ths of a score point, written by "
+                                 "tools/tune\n(seed " +
+                                 std::to_string(seed) + "); do not edit.\n" +
+                                 (note.empty() ? "" : note + "\n") + report.str();
             writeWhole(out, tune::weightsSource(w, header));
         }
     } catch (const std::exception& e) {
