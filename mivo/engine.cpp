@@ -75,13 +75,12 @@ Choice Engine::choose(const Limits& limits) {
 Choice Engine::anyEmpty() const {
     Choice c;
     if (!hasBoard_) return c;
-    for (int p : board_.points())
-        if (board_.empty(p)) {
-            c.x = pointX(p);
-            c.y = pointY(p);
-            c.how = "fallback";
-            break;
-        }
+    int p = MoveGen(board_).firstEmpty();
+    if (p >= 0) {
+        c.x = pointX(p);
+        c.y = pointY(p);
+        c.how = "fallback";
+    }
     return c;
 }
 
@@ -102,11 +101,12 @@ std::vector<int> Engine::avoided() const {
 // Wins and blocks that need no search.
 int Engine::threatMove(Stone me, Choice& c) {
     Stone opp = other(me);
-    int p = board_.fivePoint(me);
+    MoveGen gen(board_);
+    int p = gen.fivePoint(me);
     if (p >= 0) return c.how = "five", c.score = kWin - 1, p;
-    p = board_.fivePoint(opp);
+    p = gen.fivePoint(opp);
     if (p >= 0) return c.how = "block", p;
-    p = board_.findThreat(me, T_FLEX4);
+    p = gen.first(me, T_FLEX4);
     if (p >= 0) return c.how = "open four", c.score = kWin - 3, p;
     return -1;
 }
@@ -137,10 +137,13 @@ int Engine::decide(const Limits& limits, Choice& c) {
     std::vector<int> doubtful;
     if (!budget_.stopped()) avoidLosingToFours(solverNodes, doubtful);
     int64_t soft = limits.timeMs < 0 ? -1 : limits.timeMs * set.softTimeNum / set.softTimeDen;
-    SearchOutcome out = search_.run(kOwn, limits.maxDepth, soft, avoid, doubtful);
+    SearchRequest request{kOwn, limits.maxDepth, soft, avoid, doubtful, limits.onIteration};
+    SearchOutcome out = search_.run(request);
     c.how = out.depth > 0 ? "search" : "hurry";
     c.score = out.score;
     c.depth = out.depth;
+    c.selDepth = out.selDepth;
+    c.pv = out.pv;
     return out.move;
 }
 

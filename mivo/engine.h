@@ -11,6 +11,7 @@
 #include "tt.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct Limits {
     int64_t timeMs = -1;   // negative: no clock
     uint64_t maxNodes = 0; // 0: no node budget
     int maxDepth = 64;
+    // Called after each finished iteration of the main search.
+    std::function<void(const Iteration&)> onIteration;
 };
 
 struct Choice {

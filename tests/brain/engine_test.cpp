@@ -115,3 +115,48 @@ INSTANTIATE_TEST_SUITE_P(Shares, MoveBudget,
                                            BudgetCase{{1000, 100000, 0}, 200, 1}));
 
 } // namespace
+
+namespace {
+
+TEST(EngineLine, EachIterationIsReportedAndTheLineIsPlayable) {
+    mivo::Engine e;
+    brain_test::setUp(e, 15, "X 7,7 8,8 6,8 8,6 O 7,8 6,7 9,7 7,6");
+    std::vector<mivo::Iteration> seen;
+    mivo::Limits limits;
+    limits.maxDepth = 6;
+    limits.onIteration = [&](const mivo::Iteration& it) { seen.push_back(it); };
+    mivo::Choice c = e.choose(limits);
+    ASSERT_EQ(c.how, "search");
+    ASSERT_EQ(seen.size(), 6u);
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].depth, static_cast<int>(i) + 1);
+        EXPECT_GE(seen[i].selDepth, seen[i].depth);
+        ASSERT_FALSE(seen[i].pv.empty());
+        if (i > 0) {
+            EXPECT_GE(seen[i].nodes, seen[i - 1].nodes);
+        }
+    }
+    EXPECT_EQ(c.pv, seen.back().pv);
+    EXPECT_EQ(c.pv.front(), mivo::pointIndex(c.x, c.y));
+    EXPECT_GE(c.selDepth, c.depth);
+    EXPECT_GT(c.pv.size(), 1u);
+    // The line alternates sides on empty points: a board copy takes every stone.
+    mivo::Board b = e.board();
+    mivo::Stone side = mivo::kOwn;
+    for (int p : c.pv) {
+        ASSERT_TRUE(b.empty(p)) << mivo::pointX(p) << "," << mivo::pointY(p);
+        ASSERT_EQ(b.winner(), mivo::EMPTY);
+        b.place(p, side);
+        side = mivo::other(side);
+    }
+}
+
+TEST(EngineLine, AMoveWithoutSearchIsItsOwnLine) {
+    mivo::Engine e;
+    brain_test::setUp(e, 15, "O 7,7 8,7 9,7 10,7 X 1,1 2,2 3,3");
+    mivo::Choice c = e.choose(mivo::Limits{});
+    EXPECT_EQ(c.how, "five");
+    EXPECT_EQ(c.pv, std::vector<int>{mivo::pointIndex(c.x, c.y)});
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "pairs.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace referee {
@@ -11,6 +12,9 @@ int halfPoints(const GameResult& r) {
 }
 
 std::string format(const char* pattern, double a, double b = 0) {
+    // Rounding shows -0.0 for a tiny negative figure.
+    if (std::abs(a) < 0.005) a = 0;
+    if (std::abs(b) < 0.005) b = 0;
     char text[64];
     std::snprintf(text, sizeof text, pattern, a, b);
     return text;
