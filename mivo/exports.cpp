@@ -112,7 +112,13 @@ uint8_t dejOFF() {
 void berOFF(uint8_t flag) {
     engine().learnedLoaded = flag == 0;
 }
+// The one call at the end of a game: the game is judged here, once. A judgement
+// that meets a full memory teaches nothing.
 int32_t dejhidx0() {
+    try {
+        engine().judgeGame();
+    } catch (...) {
+    }
     return engine().pending();
 }
 void berhidx0(int32_t index) {

@@ -89,7 +89,7 @@ void writeFile(const fs::path& path, std::string_view bytes) {
 }
 
 fs::path shippedBrain() {
-    return setting("VEXIL_SHIPPED_BRAIN", VEXIL_SHIPPED_BRAIN);
+    return setting("VEXIL_MIVO", VEXIL_SHIPPED_BRAIN);
 }
 
 Sandbox::Sandbox() : Sandbox(setting("VEXIL_BRAIN", VEXIL_DEFAULT_BRAIN)) {}

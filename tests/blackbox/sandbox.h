@@ -1,6 +1,6 @@
 // Runs the real program as a manager would: copied into a fresh folder beside the
 // recording brain, bytes in over a pipe, bytes out, exit code, brain calls and the
-// learned-data file read back. VEXIL_EXE, VEXIL_BRAIN, VEXIL_SHIPPED_BRAIN and
+// learned-data file read back. VEXIL_EXE, VEXIL_BRAIN, VEXIL_MIVO (the brain we ship) and
 // VEXIL_EMULATOR (a command to run the program under, such as wine) point it at
 // another build.
 #pragma once
