@@ -9,18 +9,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 // Seconds for the whole run; negative when the replies were not as they should be.
-double measure(const std::string& input, long commands, bool messages) {
+// To /dev/null the program's own work is measured without that of reading its
+// output, and the replies go unchecked.
+double measure(const std::string& input, long commands, bool messages, bool toNull) {
     blackbox::Sandbox box(NULL_BRAIN);
     blackbox::RunOptions options;
     if (messages) options.args = {"--messages"};
+    if (toNull) options.stdoutPath = "/dev/null";
     auto start = std::chrono::steady_clock::now();
     auto r = box.run(input, options);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (toNull) return r.exitCode == 0 ? seconds : -1;
     long replies = 0, notes = 0;
     std::string_view out = r.out;
     for (size_t at = 0; at < out.size();) {
@@ -37,9 +42,17 @@ double measure(const std::string& input, long commands, bool messages) {
     return seconds;
 }
 
-void report(const char* name, long commands, double seconds) {
-    std::printf("%-12s %ld commands in %.3f s: %.0f commands/s\n", name, commands, seconds,
-                static_cast<double>(commands) / seconds);
+struct Best {
+    double plain = 1e9, messages = 1e9;
+};
+
+void report(const char* sink, long commands, const Best& best) {
+    for (auto [name, seconds] : {std::pair{"plain", best.plain}, {"--messages", best.messages}})
+        std::printf("%-13s %-11s %ld commands in %.3f s: %.0f commands/s\n", sink, name, commands,
+                    seconds, static_cast<double>(commands) / seconds);
+    // Half the commands are TURN, each answered with the brain's move.
+    std::printf("%-13s a MESSAGE line costs %.2f us a move\n", sink,
+                (best.messages - best.plain) * 1e6 / static_cast<double>(commands / 2));
 }
 
 } // namespace
@@ -55,17 +68,18 @@ int main(int argc, char* argv[]) {
     input += "END\n";
     // The best of the rounds, taken in turns, so that a busy moment of the machine
     // does not weigh on one side only.
-    double plain = 1e9, messages = 1e9;
+    Best pipe, null;
     for (int round = 0; round < rounds; ++round) {
-        double p = measure(input, commands, false), m = measure(input, commands, true);
-        if (p < 0 || m < 0) return 1;
-        plain = std::min(plain, p);
-        messages = std::min(messages, m);
+        for (bool toNull : {false, true}) {
+            Best& best = toNull ? null : pipe;
+            double p = measure(input, commands, false, toNull);
+            double m = measure(input, commands, true, toNull);
+            if (p < 0 || m < 0) return 1;
+            best.plain = std::min(best.plain, p);
+            best.messages = std::min(best.messages, m);
+        }
     }
-    report("plain", commands, plain);
-    report("--messages", commands, messages);
-    // Half the commands are TURN, each answered with the brain's move.
-    std::printf("a MESSAGE line costs %.2f us a move, the pipe's reading of it included\n",
-                (messages - plain) * 1e6 / static_cast<double>(commands / 2));
+    report("to a pipe", commands, pipe);
+    report("to /dev/null", commands, null);
     return 0;
 }
