@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         signature = signature * 31 + c.nodes;
         std::printf("position %d  %dx%d  move %d,%d  %-8s depth %2d  score %6d  nodes %9llu  "
                     "%6lld ms  %8.0f nps\n",
-                    ++n, p.size, p.size, c.x, c.y, c.how.c_str(), c.depth, c.score,
+                    ++n, p.size, p.size, c.x, c.y, mivo::howName(c.how), c.depth, c.score,
                     static_cast<unsigned long long>(c.nodes), static_cast<long long>(c.ms),
                     c.ms > 0 ? 1000.0 * static_cast<double>(c.nodes) / static_cast<double>(c.ms)
                              : 0.0);

@@ -61,7 +61,7 @@ TEST(EngineMoves, RepeatExactlyUnderANodeBudget) {
     EXPECT_EQ(first.y, second.y);
     EXPECT_EQ(first.score, second.score);
     EXPECT_EQ(first.nodes, second.nodes);
-    EXPECT_EQ(first.how, "search");
+    EXPECT_EQ(first.how, mivo::How::Search);
 }
 
 struct TimeCase {
@@ -82,7 +82,7 @@ TEST_P(TurnTime, IsNeverExceeded) {
                   std::chrono::steady_clock::now() - start)
                   .count();
     EXPECT_GE(c.x, 0);
-    EXPECT_LE(ms, t.withinMs) << c.how << " depth " << c.depth;
+    EXPECT_LE(ms, t.withinMs) << mivo::howName(c.how) << " depth " << c.depth;
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, TurnTime,
@@ -126,7 +126,7 @@ TEST(EngineLine, EachIterationIsReportedAndTheLineIsPlayable) {
     limits.maxDepth = 6;
     limits.onIteration = [&](const mivo::Iteration& it) { seen.push_back(it); };
     mivo::Choice c = e.choose(limits);
-    ASSERT_EQ(c.how, "search");
+    ASSERT_EQ(c.how, mivo::How::Search);
     ASSERT_EQ(seen.size(), 6u);
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].depth, static_cast<int>(i) + 1);
@@ -155,7 +155,7 @@ TEST(EngineLine, AMoveWithoutSearchIsItsOwnLine) {
     mivo::Engine e;
     brain_test::setUp(e, 15, "O 7,7 8,7 9,7 10,7 X 1,1 2,2 3,3");
     mivo::Choice c = e.choose(mivo::Limits{});
-    EXPECT_EQ(c.how, "five");
+    EXPECT_EQ(c.how, mivo::How::Five);
     EXPECT_EQ(c.pv, std::vector<int>{mivo::pointIndex(c.x, c.y)});
 }
 
