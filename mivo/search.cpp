@@ -263,6 +263,7 @@ SearchOutcome Search::run(const SearchRequest& request) {
     leaveOut(moves, request.doubtful);
     SearchOutcome out{moves.front(), evaluate(request.us), 0, 0, {moves.front()}};
     if (moves.size() == 1) return out;
+    int lastBest = -1, lastScore = 0;
     for (int depth = 1; depth <= request.maxDepth; ++depth) {
         int best = -1;
         std::vector<int> pv;
@@ -276,7 +277,11 @@ SearchOutcome Search::run(const SearchRequest& request) {
             request.onIteration(
                 {depth, selDepth_, score, budget_.nodes(), budget_.elapsedMs(), pv});
         if (budget_.stopped() || std::abs(score) >= kMate) break;
-        if (request.softMs >= 0 && budget_.elapsedMs() > request.softMs) break;
+        bool unstable = depth > 1 && (best != lastBest || score < lastScore - set_.scoreDrop);
+        int64_t soft = unstable ? request.unstableMs : request.softMs;
+        if (soft >= 0 && budget_.elapsedMs() > soft) break;
+        lastBest = best;
+        lastScore = score;
     }
     return out;
 }

@@ -48,9 +48,13 @@ struct SearchSettings {
     int solverFours = 40;
     int solverThreats = 8;
     uint64_t defenceCheckNodes = 3000;
-    // No new iteration starts once this share of the move's time is spent.
+    // No new iteration starts once this share of the move's time is spent, or the
+    // larger share when the last iteration changed the best move or its score fell
+    // by more than scoreDrop.
     int softTimeNum = 11;
+    int unstableTimeNum = 16;
     int softTimeDen = 20;
+    int scoreDrop = 30;
 };
 
 } // namespace mivo
