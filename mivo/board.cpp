@@ -66,7 +66,7 @@ void Board::reset(int size) {
         }
     for (auto& row : threatCount_)
         for (int& n : row) n = 0;
-    valueSum_[0] = valueSum_[1] = 0;
+    for (auto& role : valueSum_) role[0] = role[1] = 0;
     for (int p : points_) {
         for (int d = 0; d < 4; ++d) refresh(p, d);
         account(p, 1);
@@ -79,30 +79,9 @@ bool Board::hasThreat(Stone c, Threat atLeast) const {
     return false;
 }
 
-int Board::findThreat(Stone c, Threat atLeast) const {
-    if (!hasThreat(c, atLeast)) return -1;
-    for (int p : points_)
-        if (cells_[p].stone == EMPTY && cells_[p].threat[c - 1] >= atLeast) return p;
-    return -1;
-}
-
-int Board::fivePoint(Stone c) const {
-    if (threatCount_[c - 1][T_FIVE] == 0) return -1;
-    if (moveCount_ > 0) {
-        int last = history_[static_cast<size_t>(moveCount_ - 1)].index;
-        for (int d : kDirs)
-            for (int k = -4; k <= 4; ++k) {
-                int q = last + k * d;
-                if (k != 0 && cells_[q].stone == EMPTY && cells_[q].threat[c - 1] == T_FIVE)
-                    return q;
-            }
-    }
-    return findThreat(c, T_FIVE);
-}
-
 void Board::refresh(int index, int dir) {
     Cell& cell = cells_[index];
-    for (int c = 0; c < 2; ++c) cell.line[c][dir] = patterns::lineTable[c + 1][cell.key[dir]];
+    for (int c = 0; c < 2; ++c) cell.shape[c][dir] = patterns::shapeTable[c + 1][cell.key[dir]];
 }
 
 // Adds (sign 1) or removes (sign -1) an empty point's share of the counts and sums.
@@ -110,13 +89,13 @@ void Board::account(int index, int sign) {
     Cell& cell = cells_[index];
     for (int c = 0; c < 2; ++c) {
         if (sign > 0) {
-            const uint8_t* l = cell.line[c];
-            const PointInfo& info = patterns::point(l[0], l[1], l[2], l[3]);
-            cell.threat[c] = info.threat;
-            cell.value[c] = info.value;
+            int key = pointKey(cell.shape[c]);
+            cell.threat[c] = patterns::threatTable[key];
+            cell.value[c] = eval::point(key);
         }
         threatCount_[c][cell.threat[c]] += sign;
-        valueSum_[c] += sign * cell.value[c];
+        valueSum_[eval::MOVER][c] += sign * cell.value[c].move;
+        valueSum_[eval::WAITER][c] += sign * cell.value[c].wait;
     }
 }
 

@@ -1,8 +1,9 @@
 // The board with its incremental pattern state: per point and line the
-// neighbourhood key, the line class and the point's threat and value for each
+// neighbourhood key, the line shape and the point's threat and values for each
 // colour, with counts and sums kept up to date on every stone placed or taken back.
 #pragma once
 
+#include "eval.h"
 #include "patterns.h"
 
 #include <array>
@@ -48,19 +49,18 @@ class Board {
     // Stones within two points, the candidate neighbourhood.
     bool near(int index) const { return cells_[index].near != 0; }
     Threat threat(int index, Stone c) const { return cells_[index].threat[c - 1]; }
-    int value(int index, Stone c) const { return cells_[index].value[c - 1]; }
-    Line line(int index, int dir, Stone c) const {
-        return static_cast<Line>(cells_[index].line[c - 1][dir]);
+    // The point's weight in move ordering, for c.
+    int value(int index, Stone c) const { return cells_[index].value[c - 1].order; }
+    Shape shape(int index, int dir, Stone c) const {
+        return static_cast<Shape>(cells_[index].shape[c - 1][dir]);
     }
+    Line line(int index, int dir, Stone c) const { return kLineOf[shape(index, dir, c)]; }
 
     // Empty points whose threat for c is exactly t.
     int threatCount(Stone c, Threat t) const { return threatCount_[c - 1][t]; }
     bool hasThreat(Stone c, Threat atLeast) const;
-    // An empty point with a threat of at least t for c, or -1.
-    int findThreat(Stone c, Threat atLeast) const;
-    // The point where c makes five, looked for first on the last stone's lines; -1.
-    int fivePoint(Stone c) const;
-    long valueSum(Stone c) const { return valueSum_[c - 1]; }
+    // The sum of c's point values as the side to move or the side waiting would see them.
+    long valueSum(Stone c, eval::Role r) const { return valueSum_[r][c - 1]; }
 
     // All points of the board, row by row.
     const std::vector<int16_t>& points() const { return points_; }
@@ -73,9 +73,9 @@ class Board {
   private:
     struct Cell {
         uint16_t key[4];
-        uint8_t line[2][4];
+        uint8_t shape[2][4];
         Threat threat[2];
-        int16_t value[2];
+        eval::PointValue value[2];
         Stone stone;
         uint8_t near;
     };
@@ -96,7 +96,7 @@ class Board {
     std::array<Done, kMaxMoves> history_;
     std::vector<int16_t> points_;
     int threatCount_[2][T_COUNT] = {};
-    long valueSum_[2] = {};
+    long valueSum_[2][2] = {};
 };
 
 // Fixed keys, the same in every run and on every machine.

@@ -6,6 +6,13 @@ namespace mivo {
 
 Engine::Engine() : threats_(board_, budget_), search_(board_, tt_, budget_) {}
 
+const char* howName(How how) {
+    static constexpr const char* kNames[] = {"none", "centre", "five",   "block", "open four",
+                                             "vcf",  "vct",    "search", "hurry", "fallback"};
+    auto i = static_cast<size_t>(how);
+    return i < std::size(kNames) ? kNames[i] : "?";
+}
+
 void Engine::setDimension(int dimension) {
     hasBoard_ = dimension >= kMinSize + 2 && dimension <= kMaxSize + 2;
     if (hasBoard_) board_.reset(dimension - 2);
@@ -15,15 +22,12 @@ void Engine::setDimension(int dimension) {
 void Engine::clear() {
     if (hasBoard_) board_.reset(board_.size());
     tt_.clear();
-    pending_ = -1;
+    keys_.reset(board_.size());
+    learned_.setPending(kNoEntry);
     judged_ = false;
     lastColour_ = EMPTY;
     last_ = {};
-    own_.clear();
-}
-
-int64_t Engine::positionKey() const {
-    return static_cast<int64_t>(board_.hash() ^ sizeKey(board_.size()));
+    record_.clear();
 }
 
 bool Engine::place(int x, int y, bool own) {
@@ -32,12 +36,15 @@ bool Engine::place(int x, int y, bool own) {
     int p = pointIndex(x, y);
     if (!board_.empty(p)) return false;
     if (own) {
-        bool scored = last_.point == p && last_.hash == board_.hash();
-        own_.push_back(
-            {positionKey(), p, last_.score, scored, scored && last_.forced, board_.stones()});
+        bool chosen = last_.point == p && last_.hash == board_.hash();
+        Square folded = transform(keys_.firstCanonical(), {x, y}, n);
+        record_.add({keys_.canonical(), static_cast<uint16_t>(folded.y * n + folded.x),
+                     board_.stones(), last_.score, chosen, chosen && last_.informed,
+                     chosen && last_.forced, chosen && last_.cornered});
     }
     Stone c = own ? kOwn : kOpponent;
     board_.place(p, c);
+    keys_.toggle(x, y, c);
     lastColour_ = c;
     return true;
 }
@@ -55,8 +62,9 @@ Choice Engine::choose(const Limits& limits) {
     budget_.start(limits.timeMs, limits.maxNodes);
     int stones = board_.stones();
     int move;
+    std::vector<int> avoid;
     try {
-        move = decide(limits, c);
+        move = decide(limits, c, avoid);
     } catch (...) {
         // The search's own stones come off again before the failure goes on.
         while (board_.stones() > stones) board_.undo();
@@ -68,20 +76,24 @@ Choice Engine::choose(const Limits& limits) {
     c.selDepth = std::max(c.selDepth, c.depth);
     c.nodes = budget_.nodes();
     c.ms = budget_.elapsedMs();
-    last_ = {board_.hash(), move, c.score, c.how == "block"};
+    remember(c, move, avoid);
     return c;
+}
+
+void Engine::remember(const Choice& c, int move, const std::vector<int>& avoid) {
+    bool cornered = std::find(avoid.begin(), avoid.end(), move) != avoid.end();
+    last_ = {board_.hash(), move, c.score, c.how == How::Block, learnedLoaded, cornered};
 }
 
 Choice Engine::anyEmpty() const {
     Choice c;
     if (!hasBoard_) return c;
-    for (int p : board_.points())
-        if (board_.empty(p)) {
-            c.x = pointX(p);
-            c.y = pointY(p);
-            c.how = "fallback";
-            break;
-        }
+    int p = MoveGen(board_).firstEmpty();
+    if (p >= 0) {
+        c.x = pointX(p);
+        c.y = pointY(p);
+        c.how = How::Fallback;
+    }
     return c;
 }
 
@@ -91,34 +103,46 @@ void Engine::prepareTable() {
     tt_.resize(hashBytesFor(memoryLimit_, others));
 }
 
-std::vector<int> Engine::avoided() const {
+std::vector<int> Engine::avoided() {
     std::vector<int> points;
+    if (!hasBoard_ || learned_.empty()) return points;
     int n = board_.size();
-    for (uint16_t kam : learned_.losing(positionKey()))
-        if (kam < n * n) points.push_back(pointIndex(kam % n, kam / n));
+    uint8_t symmetries = keys_.canonicalSymmetries();
+    for (const auto& [index, e] : learned_.lessons(keys_.canonical())) {
+        if (!teaches(e, n)) continue;
+        learned_.touch(index);
+        for (int s = 0; s < kSymmetries; ++s) {
+            if (!(symmetries >> s & 1)) continue;
+            Square at = untransform(s, {e.kam % n, e.kam / n}, n);
+            int p = pointIndex(at.x, at.y);
+            if (board_.empty(p) && std::find(points.begin(), points.end(), p) == points.end())
+                points.push_back(p);
+        }
+    }
     return points;
 }
 
 // Wins and blocks that need no search.
 int Engine::threatMove(Stone me, Choice& c) {
     Stone opp = other(me);
-    int p = board_.fivePoint(me);
-    if (p >= 0) return c.how = "five", c.score = kWin - 1, p;
-    p = board_.fivePoint(opp);
-    if (p >= 0) return c.how = "block", p;
-    p = board_.findThreat(me, T_FLEX4);
-    if (p >= 0) return c.how = "open four", c.score = kWin - 3, p;
+    MoveGen gen(board_);
+    int p = gen.fivePoint(me);
+    if (p >= 0) return c.how = How::Five, c.score = kWin - 1, p;
+    p = gen.fivePoint(opp);
+    if (p >= 0) return c.how = How::Block, p;
+    p = gen.first(me, T_FLEX4);
+    if (p >= 0) return c.how = How::OpenFour, c.score = kWin - 3, p;
     return -1;
 }
 
-int Engine::decide(const Limits& limits, Choice& c) {
+int Engine::decide(const Limits& limits, Choice& c, std::vector<int>& avoid) {
     if (board_.stones() == 0) {
-        c.how = "centre";
+        c.how = How::Centre;
         return pointIndex(board_.size() / 2, board_.size() / 2);
     }
     int p = threatMove(kOwn, c);
     if (p >= 0) return p;
-    std::vector<int> avoid = avoided();
+    avoid = avoided();
     auto allowed = [&](int m) {
         return m >= 0 && std::find(avoid.begin(), avoid.end(), m) == avoid.end();
     };
@@ -129,18 +153,25 @@ int Engine::decide(const Limits& limits, Choice& c) {
                                : static_cast<uint64_t>(std::max<int64_t>(
                                      2000, limits.timeMs < 0 ? 1000000 : limits.timeMs * 100));
     p = threats_.vcf(kOwn, set.solverFours, solverNodes);
-    if (allowed(p)) return c.how = "vcf", c.score = kMate, p;
+    if (allowed(p)) return c.how = How::Vcf, c.score = kMate, p;
     if (!budget_.stopped()) {
         p = threats_.vct(kOwn, set.solverThreats, solverNodes);
-        if (allowed(p)) return c.how = "vct", c.score = kMate, p;
+        if (allowed(p)) return c.how = How::Vct, c.score = kMate, p;
     }
     std::vector<int> doubtful;
     if (!budget_.stopped()) avoidLosingToFours(solverNodes, doubtful);
-    int64_t soft = limits.timeMs < 0 ? -1 : limits.timeMs * set.softTimeNum / set.softTimeDen;
-    SearchOutcome out = search_.run(kOwn, limits.maxDepth, soft, avoid, doubtful);
-    c.how = out.depth > 0 ? "search" : "hurry";
+    auto share = [&](int num) {
+        return limits.timeMs < 0 ? -1 : limits.timeMs * num / set.softTimeDen;
+    };
+    SearchRequest request{
+        kOwn,  limits.maxDepth, share(set.softTimeNum), share(set.unstableTimeNum),
+        avoid, doubtful,        limits.onIteration};
+    SearchOutcome out = search_.run(request);
+    c.how = out.depth > 0 ? How::Search : How::Hurry;
     c.score = out.score;
     c.depth = out.depth;
+    c.selDepth = out.selDepth;
+    c.pv = out.pv;
     return out.move;
 }
 
@@ -163,22 +194,18 @@ bool Engine::lost() const {
     return board_.winner() == EMPTY && lastColour_ == kOwn && board_.hasThreat(kOpponent, T_FIVE);
 }
 
-int32_t Engine::pending() {
-    if (judged_ || !hasBoard_) return pending_;
+void Engine::judgeGame() {
+    if (judged_ || !hasBoard_) return;
     judged_ = true;
-    if (!lost() || own_.empty()) return pending_;
-    // The last of our moves that had a choice and was played before we saw the
-    // loss coming.
-    const OwnMove* culprit = &own_.front();
-    for (auto it = own_.rbegin(); it != own_.rend(); ++it)
-        if (!it->forced && (!it->scored || it->score > -kMate)) {
-            culprit = &*it;
-            break;
-        }
+    if (!lost()) return;
+    Verdict v = record_.judge(board_, threats_, budget_, learned_);
+    if (v.move < 0) return;
+    const auto& moves = record_.moves();
+    const OwnMove& m = moves[static_cast<size_t>(v.move)];
+    int after = static_cast<int>(moves.size()) - 1 - v.move;
     int n = board_.size();
-    auto kam = static_cast<uint16_t>(pointY(culprit->point) * n + pointX(culprit->point));
-    pending_ = learned_.recordLoss(culprit->key, kam, culprit->stones, static_cast<uint8_t>(n));
-    return pending_;
+    learned_.recordLoss(m.key, m.kam, blameWord(m, v.blame, after),
+                        static_cast<uint8_t>(kLostFlag | kFoldedFlag | n));
 }
 
 } // namespace mivo

@@ -6,12 +6,14 @@
 #include "board.h"
 #include "control.h"
 #include "learned.h"
+#include "lesson.h"
 #include "search.h"
+#include "symmetry.h"
 #include "threats.h"
 #include "tt.h"
 
 #include <cstdint>
-#include <string>
+#include <functional>
 #include <vector>
 
 namespace mivo {
@@ -23,7 +25,24 @@ struct Limits {
     int64_t timeMs = -1;   // negative: no clock
     uint64_t maxNodes = 0; // 0: no node budget
     int maxDepth = 64;
+    // Called after each finished iteration of the main search.
+    std::function<void(const Iteration&)> onIteration;
 };
+
+// How a move was chosen.
+enum class How : uint8_t {
+    None,     // no move: no board, or a full one
+    Centre,   // the first stone
+    Five,     // our five
+    Block,    // a block of the opponent's five
+    OpenFour, // our open four
+    Vcf,      // a win by continuous fours
+    Vct,      // a win by threats
+    Search,   // the main search
+    Hurry,    // no search iteration finished in time
+    Fallback, // the first empty point, when choosing failed
+};
+const char* howName(How how);
 
 struct Choice {
     int x = -1; // -1: no move (no board, or a full one)
@@ -35,7 +54,7 @@ struct Choice {
     std::vector<int> pv;
     uint64_t nodes = 0;
     int64_t ms = 0;
-    std::string how; // centre, five, block, open four, vcf, vct, search, hurry
+    How how = How::None;
 };
 
 class Engine {
@@ -67,33 +86,34 @@ class Engine {
 
     LearnedTable& learned() { return learned_; }
     bool learnedLoaded = false;
-    // The entry this game taught, once it is decided; -1 when none.
-    int32_t pending();
-    void setPending(int32_t index) { pending_ = index; }
+    // Once a game: when it is lost, learns which of our moves lost it, within a
+    // short check, and leaves that entry pending.
+    void judgeGame();
+    // The entry waiting to be saved; -1 when none.
+    int32_t pending() const { return learned_.pending(); }
+    void setPending(int32_t index) { learned_.setPending(index); }
+    const GameRecord& record() const { return record_; }
 
     const Board& board() const { return board_; }
-    // The learned table's key of the current position.
-    int64_t positionKey() const;
+    // The learned table's key of the current position: the same for all its
+    // rotations and reflections.
+    int64_t positionKey() const { return keys_.canonical(); }
+    // The points that lost a game from this position, in this orientation.
+    std::vector<int> avoided();
 
   private:
-    struct OwnMove {
-        int64_t key;
-        int point;
-        int score;
-        bool scored;
-        bool forced;
-        int stones;
-    };
     struct LastChoice {
         uint64_t hash = 0;
         int point = -1;
         int score = 0;
         bool forced = false;
+        bool informed = false;
+        bool cornered = false;
     };
 
-    int decide(const Limits& limits, Choice& c);
+    int decide(const Limits& limits, Choice& c, std::vector<int>& avoid);
     int threatMove(Stone me, Choice& c);
-    std::vector<int> avoided() const;
+    void remember(const Choice& c, int move, const std::vector<int>& avoid);
     void avoidLosingToFours(uint64_t solverNodes, std::vector<int>& avoid);
     void prepareTable();
     bool lost() const;
@@ -104,14 +124,14 @@ class Engine {
     Threats threats_;
     Search search_;
     LearnedTable learned_;
+    PositionKeys keys_;
+    GameRecord record_;
     TimeSettings time_;
     int32_t memoryLimit_ = 0;
     bool hasBoard_ = false;
-    int32_t pending_ = -1;
     bool judged_ = false;
     Stone lastColour_ = EMPTY;
     LastChoice last_;
-    std::vector<OwnMove> own_;
 };
 
 } // namespace mivo

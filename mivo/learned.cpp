@@ -1,44 +1,101 @@
 #include "learned.h"
 
+#include <algorithm>
+
 namespace mivo {
+
+void LearnedTable::clear() {
+    auto kept = pending_ == kNoEntry ? entries_.end() : entries_.find(pending_);
+    if (kept == entries_.end()) {
+        entries_.clear();
+    } else {
+        Slot slot = kept->second;
+        entries_.clear();
+        entries_.emplace(pending_, slot);
+    }
+    byKeyStale_ = true;
+}
 
 LearnedEntry LearnedTable::get(int32_t index) const {
     auto it = entries_.find(index);
-    return it == entries_.end() ? LearnedEntry{} : it->second;
+    return it == entries_.end() ? LearnedEntry{} : it->second.entry;
 }
 
 LearnedEntry& LearnedTable::at(int32_t index) {
+    // Any field may change through the reference, the key included.
+    byKeyStale_ = true;
     auto it = entries_.find(index);
-    if (it != entries_.end()) return it->second;
-    if (entries_.size() >= kMaxEntries) return scratch_ = LearnedEntry{};
-    return entries_[index];
+    if (it == entries_.end()) {
+        if (entries_.size() >= kMaxEntries) makeRoom();
+        it = entries_.emplace(index, Slot{}).first;
+    }
+    it->second.stamp = ++clock_;
+    return it->second.entry;
 }
 
-std::vector<uint16_t> LearnedTable::losing(int64_t key) const {
-    std::vector<uint16_t> moves;
-    for (const auto& [index, e] : entries_)
-        if (e.key == key && (e.fg & kLostFlag) && e.hod > 0) moves.push_back(e.kam);
-    return moves;
+// Oldest first: the entries whose last loss, replay or use lies furthest back.
+void LearnedTable::makeRoom() {
+    std::vector<std::pair<uint64_t, int32_t>> ages;
+    ages.reserve(entries_.size());
+    for (const auto& [index, slot] : entries_)
+        if (index != pending_ || pending_ == kNoEntry) ages.emplace_back(slot.stamp, index);
+    size_t drop = std::min(kEvictBatch, ages.size());
+    std::nth_element(ages.begin(), ages.begin() + static_cast<std::ptrdiff_t>(drop), ages.end());
+    for (size_t i = 0; i < drop; ++i) entries_.erase(ages[i].second);
+    byKeyStale_ = true;
 }
 
-// The same position and move always land on the same index, so a file holding
-// several records of one entry replays into one entry, the newest winning.
-int32_t LearnedTable::indexFor(int64_t key, uint16_t kam) {
+void LearnedTable::indexByKey() const {
+    if (!byKeyStale_) return;
+    byKey_.clear();
+    byKey_.reserve(entries_.size());
+    for (const auto& [index, slot] : entries_) byKey_.emplace_back(slot.entry.key, index);
+    std::sort(byKey_.begin(), byKey_.end());
+    byKeyStale_ = false;
+}
+
+std::vector<std::pair<int32_t, LearnedEntry>> LearnedTable::lessons(int64_t key) const {
+    indexByKey();
+    std::vector<std::pair<int32_t, LearnedEntry>> found;
+    auto it = std::lower_bound(byKey_.begin(), byKey_.end(), std::make_pair(key, INT32_MIN));
+    for (; it != byKey_.end() && it->first == key; ++it)
+        found.emplace_back(it->second, entries_.at(it->second).entry);
+    return found;
+}
+
+void LearnedTable::touch(int32_t index) {
+    auto it = entries_.find(index);
+    if (it != entries_.end()) it->second.stamp = ++clock_;
+}
+
+uint32_t LearnedTable::slotFor(int64_t key, uint16_t kam) {
     auto h = static_cast<uint64_t>(key) ^ (uint64_t{kam} * 0x9E3779B97F4A7C15ull);
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
     h ^= h >> 32;
-    return static_cast<int32_t>(h & 0x7FFFFFFF);
+    return static_cast<uint32_t>(h & 0x7FFFFFFF);
 }
 
-int32_t LearnedTable::recordLoss(int64_t key, uint16_t kam, int64_t stones, uint8_t size) {
-    int32_t index = indexFor(key, kam);
-    LearnedEntry& e = at(index);
-    if (e.key != key || e.kam != kam) e = LearnedEntry{key, 0, kam, stones, 0};
+// The same position and move land on the same index, so a file holding several
+// records of one entry replays into one entry, the newest winning. Another
+// entry on that index moves the new one to the next free index.
+int32_t LearnedTable::recordLoss(int64_t key, uint16_t kam, int64_t w, uint8_t fg) {
+    uint32_t index = slotFor(key, kam);
+    for (;; index = (index + 1) & 0x7FFFFFFF) {
+        auto it = entries_.find(static_cast<int32_t>(index));
+        if (it == entries_.end()) break;
+        const LearnedEntry& e = it->second.entry;
+        if (e.key == key && e.kam == kam) break;
+    }
+    auto i = static_cast<int32_t>(index);
+    bool fresh = entries_.find(i) == entries_.end();
+    LearnedEntry& e = at(i);
+    if (fresh) e = LearnedEntry{key, 0, kam, 0, 0};
     if (e.hod < 0xFFFF) ++e.hod;
-    e.w = stones;
-    e.fg = static_cast<uint8_t>(kLostFlag | size);
-    return index;
+    e.w = w;
+    e.fg = fg;
+    pending_ = i;
+    return i;
 }
 
 } // namespace mivo

@@ -1,47 +1,76 @@
 // The learned table: moves that lost a game, keyed by the position they were
-// played in. The front end stores each entry's five fields without reading them.
+// played in. The front end stores each entry's five fields without reading them;
+// what they mean is told in README.md.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace mivo {
 
 struct LearnedEntry {
-    int64_t key = 0;  // the position, board size included
+    int64_t key = 0;  // the position, folded over its symmetries, board size included
     uint16_t hod = 0; // games lost with this move there
-    uint16_t kam = 0; // the move, as a point of the board without border: y * size + x
-    int64_t w = 0;    // stones on the board in that position
-    uint8_t fg = 0;   // kLostFlag | board size
+    uint16_t kam = 0; // the move in the folded orientation, as y * size + x
+    int64_t w = 0;    // how the blame fell: see Blame in lesson.h
+    uint8_t fg = 0;   // kLostFlag | kFoldedFlag | board size
 };
 
 inline constexpr uint8_t kLostFlag = 0x80;
+// The key is the least of the position's eight symmetric keys, and kam is in that
+// orientation. Entries without it come from older builds and teach nothing.
+inline constexpr uint8_t kFoldedFlag = 0x40;
+inline constexpr uint8_t kSizeMask = 0x1F;
 inline constexpr size_t kMaxEntries = 200000;
+// A full table makes room for this many at once, so a long file loads in time.
+inline constexpr size_t kEvictBatch = kMaxEntries / 16;
+
+inline constexpr int32_t kNoEntry = -1;
 
 class LearnedTable {
   public:
-    void clear() { entries_.clear(); }
+    // Empties the table but for the pending entry, which a save still needs.
+    void clear();
     bool empty() const { return entries_.empty(); }
     size_t size() const { return entries_.size(); }
 
     // A missing index reads as zeros and is not created.
     LearnedEntry get(int32_t index) const;
-    // Past kMaxEntries a new index gets a scratch entry that is not kept, so an
-    // oversized file cannot crowd out the hash table.
+    // Creates the entry when missing. A full table first lets go of the entries
+    // least recently learned, replayed or met in play; never the pending one.
     LearnedEntry& at(int32_t index);
 
-    // Moves that lost from this position, as kam values.
-    std::vector<uint16_t> losing(int64_t key) const;
-    // Records one more loss with move kam; the entry's index, never -1.
-    int32_t recordLoss(int64_t key, uint16_t kam, int64_t stones, uint8_t size);
+    // The entries of one position, whatever their flags.
+    std::vector<std::pair<int32_t, LearnedEntry>> lessons(int64_t key) const;
+    // A lesson met in play counts as fresh for the rule that makes room.
+    void touch(int32_t index);
 
-    static int32_t indexFor(int64_t key, uint16_t kam);
+    // Records one more loss with move kam from the position key; the entry's
+    // index, which becomes the pending one.
+    int32_t recordLoss(int64_t key, uint16_t kam, int64_t w, uint8_t fg);
+
+    int32_t pending() const { return pending_; }
+    void setPending(int32_t index) { pending_ = index; }
 
   private:
-    std::map<int32_t, LearnedEntry> entries_;
-    LearnedEntry scratch_;
+    struct Slot {
+        LearnedEntry entry;
+        uint64_t stamp;
+    };
+
+    void makeRoom();
+    void indexByKey() const;
+    static uint32_t slotFor(int64_t key, uint16_t kam);
+
+    std::unordered_map<int32_t, Slot> entries_;
+    uint64_t clock_ = 0;
+    int32_t pending_ = kNoEntry;
+    // (key, index), sorted; rebuilt after any change it cannot follow.
+    mutable std::vector<std::pair<int64_t, int32_t>> byKey_;
+    mutable bool byKeyStale_ = false;
 };
 
 } // namespace mivo

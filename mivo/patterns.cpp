@@ -5,19 +5,23 @@
 
 namespace mivo::patterns {
 
-uint8_t lineTable[3][1 << 16];
-PointInfo pointTable[L_COUNT * L_COUNT * L_COUNT * L_COUNT];
+uint8_t shapeTable[3][1 << 16];
+Threat threatTable[kPointKeys];
 
 namespace {
 
 // A line of nine points, the centre at 4: 0 empty, 1 own, 2 blocked.
 using Cells = std::array<uint8_t, 9>;
 
-bool fiveThroughCentre(const Cells& c) {
+int runThroughCentre(const Cells& c) {
     int lo = 4, hi = 4;
     while (lo > 0 && c[lo - 1] == 1) --lo;
     while (hi < 8 && c[hi + 1] == 1) ++hi;
-    return hi - lo >= 4;
+    return hi - lo + 1;
+}
+
+bool fiveThroughCentre(const Cells& c) {
+    return runThroughCentre(c) >= 5;
 }
 
 int ternaryIndex(const Cells& c) {
@@ -57,34 +61,15 @@ Line classify(Cells& c, std::array<int8_t, 6561>& memo) {
     return result;
 }
 
-// The value of making each class on a line, for the evaluation and move order.
-constexpr int16_t kLineValue[L_COUNT] = {0, 1, 4, 6, 14, 16, 90, 80, 400, 4000};
+// The stones a class counts, and its split variant, where it has one.
+constexpr int kStones[L_COUNT] = {0, 1, 1, 2, 2, 3, 3, 4, 4, 5};
+constexpr Shape kStraight[L_COUNT] = {S_NONE, S_B1, S_F1, S_B2, S_F2, S_B3, S_F3, S_B4, S_F4, S_F5};
+constexpr Shape kSplit[L_COUNT] = {S_NONE, S_B1,  S_F1,  S_B2X, S_F2X,
+                                   S_B3X,  S_F3X, S_B4X, S_F4,  S_F5};
 
-PointInfo combine(const uint8_t l[4]) {
-    int count[L_COUNT] = {};
-    int value = 0;
-    for (int d = 0; d < 4; ++d) ++count[l[d]], value += kLineValue[l[d]];
-    int fours = count[L_B4], threes = count[L_F3], halfThrees = count[L_B3];
-    Threat t = T_NONE;
-    if (count[L_F5])
-        t = T_FIVE;
-    else if (count[L_F4] || fours >= 2)
-        t = T_FLEX4;
-    else if (fours && threes)
-        t = T_B4F3;
-    else if (fours && (halfThrees || count[L_F2]))
-        t = T_B4PLUS;
-    else if (fours)
-        t = T_B4;
-    else if (threes >= 2)
-        t = T_F3X2;
-    else if (threes && (halfThrees || count[L_F2] >= 1))
-        t = T_F3B3;
-    else if (threes)
-        t = T_F3;
-    constexpr int16_t kBonus[T_COUNT] = {0, 0, 60, 300, 0, 60, 300, 300, 0};
-    value += kBonus[t];
-    return {t, static_cast<int16_t>(value)};
+Shape shapeOf(Cells& c, std::array<int8_t, 6561>& memo) {
+    Line l = classify(c, memo);
+    return runThroughCentre(c) < kStones[l] ? kSplit[l] : kStraight[l];
 }
 
 void build() {
@@ -99,19 +84,32 @@ void build() {
                 c[static_cast<size_t>(offset + 4)] = code == 0 ? 0 : code == colour ? 1 : 2;
             }
             c[4] = 1;
-            lineTable[colour][key] = classify(c, memo);
+            shapeTable[colour][key] = shapeOf(c, memo);
         }
     }
-    for (uint8_t a = 0; a < L_COUNT; ++a)
-        for (uint8_t b = 0; b < L_COUNT; ++b)
-            for (uint8_t e = 0; e < L_COUNT; ++e)
-                for (uint8_t f = 0; f < L_COUNT; ++f) {
-                    const uint8_t l[4] = {a, b, e, f};
-                    pointTable[a + L_COUNT * (b + L_COUNT * (e + L_COUNT * f))] = combine(l);
-                }
+    for (int key = 0; key < kPointKeys; ++key) {
+        Line l[4];
+        for (int d = 0, k = key; d < 4; ++d, k /= S_COUNT) l[d] = kLineOf[k % S_COUNT];
+        threatTable[key] = threatOf(l);
+    }
 }
 
 } // namespace
+
+Threat threatOf(const Line l[4]) {
+    int count[L_COUNT] = {};
+    for (int d = 0; d < 4; ++d) ++count[l[d]];
+    int fours = count[L_B4], threes = count[L_F3], halfThrees = count[L_B3];
+    if (count[L_F5]) return T_FIVE;
+    if (count[L_F4] || fours >= 2) return T_FLEX4;
+    if (fours && threes) return T_B4F3;
+    if (fours && (halfThrees || count[L_F2])) return T_B4PLUS;
+    if (fours) return T_B4;
+    if (threes >= 2) return T_F3X2;
+    if (threes && (halfThrees || count[L_F2] >= 1)) return T_F3B3;
+    if (threes) return T_F3;
+    return T_NONE;
+}
 
 void init() {
     static const bool built = (build(), true);

@@ -1,5 +1,6 @@
-// Pattern classes of one line through a point and of the point as a whole, looked
-// up in tables built once from every possible neighbourhood.
+// The fixed pattern classes: of one line through a point, and of the point as a
+// whole, looked up in tables built once from every possible neighbourhood. What
+// the classes are worth is the evaluation's business (eval.h).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,30 @@ namespace mivo {
 
 // What a stone of one colour on an empty point would make along one line.
 enum Line : uint8_t { L_NONE, L_B1, L_F1, L_B2, L_F2, L_B3, L_F3, L_B4, L_F4, L_F5, L_COUNT };
+
+// The same, finer: a split shape (X) is one whose stones are not a single run
+// through the point, as in a broken three.
+enum Shape : uint8_t {
+    S_NONE, // dead: no five fits through the point along this line
+    S_B1,
+    S_F1,
+    S_B2,
+    S_B2X,
+    S_F2,
+    S_F2X,
+    S_B3,
+    S_B3X,
+    S_F3,
+    S_F3X,
+    S_B4,
+    S_B4X,
+    S_F4,
+    S_F5,
+    S_COUNT
+};
+
+inline constexpr Line kLineOf[S_COUNT] = {L_NONE, L_B1, L_F1, L_B2, L_B2, L_F2, L_F2, L_B3,
+                                          L_B3,   L_F3, L_F3, L_B4, L_B4, L_F4, L_F5};
 
 // The point's strongest threat over its four lines; the order is the threat order.
 enum Threat : uint8_t {
@@ -36,25 +61,26 @@ constexpr int keySlot(int offset) {
     return offset < 0 ? offset + 4 : offset + 3;
 }
 
-struct PointInfo {
-    Threat threat;
-    int16_t value;
-};
+// The four shapes of a point's lines as one index into the point tables.
+inline constexpr int kPointKeys = S_COUNT * S_COUNT * S_COUNT * S_COUNT;
+inline int pointKey(const uint8_t s[4]) {
+    return s[0] + S_COUNT * (s[1] + S_COUNT * (s[2] + S_COUNT * s[3]));
+}
 
 namespace patterns {
 
-extern uint8_t lineTable[3][1 << 16];
-extern PointInfo pointTable[L_COUNT * L_COUNT * L_COUNT * L_COUNT];
+extern uint8_t shapeTable[3][1 << 16];
+extern Threat threatTable[kPointKeys];
 
 // Builds the tables; cheap after the first call.
 void init();
 
+// The threat of a point whose lines make these classes.
+Threat threatOf(const Line l[4]);
+
 // Colour 1 or 2.
-inline Line line(Stone colour, uint16_t key) {
-    return static_cast<Line>(lineTable[colour][key]);
-}
-inline const PointInfo& point(uint8_t l0, uint8_t l1, uint8_t l2, uint8_t l3) {
-    return pointTable[l0 + L_COUNT * (l1 + L_COUNT * (l2 + L_COUNT * l3))];
+inline Shape shape(Stone colour, uint16_t key) {
+    return static_cast<Shape>(shapeTable[colour][key]);
 }
 
 } // namespace patterns

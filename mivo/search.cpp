@@ -21,7 +21,7 @@ int fromTable(int v, int ply) {
 } // namespace
 
 Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
-    : board_(board), tt_(tt), budget_(budget), lists_(kMaxPly + 2) {
+    : board_(board), gen_(board), tt_(tt), budget_(budget), lists_(kMaxPly + 2) {
     configure(SearchSettings{});
 }
 
@@ -39,9 +39,7 @@ int Search::reduction(int depth, size_t i) const {
 }
 
 int Search::evaluate(Stone me) const {
-    long mine = board_.valueSum(me), theirs = board_.valueSum(other(me));
-    long v = (mine * 6 - theirs * 5) / 8;
-    return static_cast<int>(std::clamp(v, -20000L, 20000L));
+    return eval::evaluate(board_, me);
 }
 
 bool Search::settled(Stone me, int ply, int& score) const {
@@ -55,17 +53,8 @@ bool Search::settled(Stone me, int ply, int& score) const {
 }
 
 void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
-    out.clear();
     Stone opp = other(me);
-    if (board_.threatCount(opp, T_FIVE) > 0) {
-        out.push_back({board_.fivePoint(opp), 0});
-        return;
-    }
-    // Against a threat of an open four only fours and points on the threat count.
-    bool threatened = board_.hasThreat(opp, T_FLEX4);
-    for (int p : board_.points()) {
-        if (!board_.empty(p) || !board_.near(p)) continue;
-        if (threatened && board_.threat(p, me) < T_B4 && board_.threat(p, opp) < T_B4) continue;
+    gen_.node(me, out, [&](int p) {
         int order = board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs +
                     std::min(history_[me - 1][p], set_.historyCap) / set_.historyScale;
         if (p == ttMove)
@@ -74,11 +63,8 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
             order += set_.killerBonus[0];
         else if (p == killers_[ply][1])
             order += set_.killerBonus[1];
-        out.push_back({p, order});
-    }
-    if (out.empty())
-        for (int p : board_.points())
-            if (board_.empty(p)) out.push_back({p, 0});
+        return order;
+    });
     std::stable_sort(out.begin(), out.end(),
                      [](const Scored& a, const Scored& b) { return a.order > b.order; });
 }
@@ -101,11 +87,13 @@ void Search::reward(Stone me, int move, int depth, int ply) {
 
 int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     Stone me = side_, opp = other(me);
+    pvLength_[ply] = ply;
+    selDepth_ = std::max(selDepth_, ply);
     int score;
     if (settled(me, ply, score)) return score;
     if (budget_.tick() || ply >= kMaxPly) return evaluate(me);
     if (board_.threatCount(opp, T_FIVE) == 1) {
-        play(board_.fivePoint(opp));
+        play(gen_.fivePoint(opp));
         int v = -quiesce(-beta, -alpha, ply + 1, qdepth + 1);
         unplay();
         return v;
@@ -117,9 +105,8 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     moves.clear();
     // Deep in the leaves only fours that make more than a four.
     Threat least = qdepth < set_.plainFours ? T_B4 : T_B4PLUS;
-    for (int p : board_.points())
-        if (board_.empty(p) && board_.threat(p, me) >= least)
-            moves.push_back({p, board_.value(p, me)});
+    gen_.threats(me, least, points_);
+    for (int p : points_) moves.push_back({p, board_.value(p, me)});
     std::stable_sort(moves.begin(), moves.end(),
                      [](const Scored& a, const Scored& b) { return a.order > b.order; });
     int best = stand;
@@ -137,6 +124,8 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
 
 int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     Stone me = side_, opp = other(me);
+    pvLength_[ply] = ply;
+    selDepth_ = std::max(selDepth_, ply);
     int score;
     if (settled(me, ply, score)) return score;
     if (budget_.tick()) return 0;
@@ -172,7 +161,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
         int m = moves[i].move;
-        bool quiet = board_.threat(m, me) < T_F3 && board_.threat(m, opp) < T_F3;
+        bool quiet = gen_.stageOf(m, me) == S_QUIET;
         // At the horizon only the likeliest defences of a threat are tried.
         if (depth <= 0 && static_cast<int>(i) >= set_.horizonDefences && best > -kMate) break;
         if (calm && quiet && i > 0 && best > -kMate) {
@@ -203,7 +192,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             best = v;
             bestMove = m;
         }
-        if (v > alpha) alpha = v;
+        if (v > alpha) {
+            alpha = v;
+            if (pv) extendPv(ply, m);
+        }
         if (alpha >= beta) {
             if (quiet) reward(me, m, depth, ply);
             break;
@@ -215,7 +207,17 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     return best;
 }
 
-int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int beta, int& best) {
+void Search::extendPv(int ply, int m) {
+    auto next = static_cast<size_t>(ply + 1);
+    auto row = static_cast<size_t>(ply);
+    pv_[row][row] = static_cast<int16_t>(m);
+    int end = std::max(pvLength_[next], ply + 1);
+    for (int i = ply + 1; i < end; ++i) pv_[row][i] = pv_[next][i];
+    pvLength_[row] = end;
+}
+
+int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int beta, int& best,
+                          std::vector<int>& bestPv) {
     int bestScore = -kWin - 1;
     for (size_t i = 0; i < moves.size(); ++i) {
         play(moves[i]);
@@ -231,6 +233,8 @@ int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int bet
         if (v > bestScore) {
             bestScore = v;
             best = moves[i];
+            extendPv(0, best);
+            bestPv.assign(pv_[0], pv_[0] + pvLength_[0]);
         }
         if (v > alpha) alpha = v;
     }
@@ -248,27 +252,36 @@ void leaveOut(std::vector<int>& moves, const std::vector<int>& out) {
 
 } // namespace
 
-SearchOutcome Search::run(Stone us, int maxDepth, int64_t softMs, const std::vector<int>& avoid,
-                          const std::vector<int>& doubtful) {
-    side_ = us;
+SearchOutcome Search::run(const SearchRequest& request) {
+    side_ = request.us;
+    selDepth_ = 0;
     for (auto& k : killers_) k[0] = k[1] = -1;
     for (auto& side : history_)
         for (int& h : side) h /= 2;
-    std::vector<int> moves = orderedCandidates(us, -1, 0);
-    leaveOut(moves, avoid);
-    leaveOut(moves, doubtful);
-    SearchOutcome out{moves.front(), evaluate(us), 0};
+    std::vector<int> moves = orderedCandidates(request.us, -1, 0);
+    leaveOut(moves, request.avoid);
+    leaveOut(moves, request.doubtful);
+    SearchOutcome out{moves.front(), evaluate(request.us), 0, 0, {moves.front()}};
     if (moves.size() == 1) return out;
-    for (int depth = 1; depth <= maxDepth; ++depth) {
+    int lastBest = -1, lastScore = 0;
+    for (int depth = 1; depth <= request.maxDepth; ++depth) {
         int best = -1;
-        int score = rootIteration(moves, depth, -kWin, kWin, best);
+        std::vector<int> pv;
+        int score = rootIteration(moves, depth, -kWin, kWin, best, pv);
         if (best >= 0 && (!budget_.stopped() || score > -kWin - 1)) {
-            out = {best, score, budget_.stopped() ? out.depth : depth};
+            out = {best, score, budget_.stopped() ? out.depth : depth, selDepth_, pv};
             auto at = std::find(moves.begin(), moves.end(), best);
             std::rotate(moves.begin(), at, at + 1);
         }
+        if (!budget_.stopped() && request.onIteration)
+            request.onIteration(
+                {depth, selDepth_, score, budget_.nodes(), budget_.elapsedMs(), pv});
         if (budget_.stopped() || std::abs(score) >= kMate) break;
-        if (softMs >= 0 && budget_.elapsedMs() > softMs) break;
+        bool unstable = depth > 1 && (best != lastBest || score < lastScore - set_.scoreDrop);
+        int64_t soft = unstable ? request.unstableMs : request.softMs;
+        if (soft >= 0 && budget_.elapsedMs() > soft) break;
+        lastBest = best;
+        lastScore = score;
     }
     return out;
 }

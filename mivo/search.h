@@ -5,10 +5,12 @@
 
 #include "board.h"
 #include "control.h"
+#include "movegen.h"
 #include "settings.h"
 #include "tt.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace mivo {
@@ -18,21 +20,43 @@ inline constexpr int kWin = 30000;
 inline constexpr int kMate = 29000;
 inline constexpr int kMaxPly = 120;
 
+// One finished root iteration.
+struct Iteration {
+    int depth = 0;
+    int selDepth = 0; // the deepest ply reached
+    int score = 0;
+    uint64_t nodes = 0;
+    int64_t ms = 0;
+    std::vector<int> pv; // from the best move on
+};
+
+struct SearchRequest {
+    Stone us = WHITE; // to move
+    int maxDepth = 64;
+    // When not negative, no new iteration starts once this much time is spent.
+    int64_t softMs = -1;
+    // The same when the last iteration changed the best move or lost ground.
+    int64_t unstableMs = -1;
+    // Left out at the root, the avoided first and then the doubtful, as long as
+    // anything is left.
+    std::vector<int> avoid;
+    std::vector<int> doubtful;
+    std::function<void(const Iteration&)> onIteration;
+};
+
 struct SearchOutcome {
     int move = -1;
     int score = 0;
-    int depth = 0;
+    int depth = 0; // of the last finished iteration; 0 when none finished
+    int selDepth = 0;
+    std::vector<int> pv;
 };
 
 class Search {
   public:
     Search(Board& board, TranspositionTable& tt, Budget& budget);
 
-    // Searches for us, to move. The root leaves out the points of avoid, and then
-    // those of doubtful, as long as anything is left. softMs, when not negative,
-    // stops deepening once spent.
-    SearchOutcome run(Stone us, int maxDepth, int64_t softMs, const std::vector<int>& avoid,
-                      const std::vector<int>& doubtful);
+    SearchOutcome run(const SearchRequest& request);
 
     // Candidate points in search order, for the root and for a move in a hurry.
     std::vector<int> orderedCandidates(Stone me, int ttMove, int ply);
@@ -43,14 +67,14 @@ class Search {
     const SearchSettings& settings() const { return set_; }
 
   private:
-    struct Scored {
-        int move;
-        int order;
-    };
+    using Scored = ScoredMove;
 
     int negamax(int alpha, int beta, int depth, int ply, bool pv);
     int quiesce(int alpha, int beta, int ply, int qdepth);
-    int rootIteration(std::vector<int>& moves, int depth, int alpha, int beta, int& best);
+    int rootIteration(std::vector<int>& moves, int depth, int alpha, int beta, int& best,
+                      std::vector<int>& bestPv);
+    // The line below ply after a move m that raised alpha there.
+    void extendPv(int ply, int m);
     // Forced-move rules shared by every node; true when they settle the score.
     bool settled(Stone me, int ply, int& score) const;
     void generate(Stone me, int ply, int ttMove, std::vector<Scored>& out);
@@ -68,6 +92,7 @@ class Search {
     uint64_t nodeKey() const { return board_.hash() ^ (side_ == WHITE ? 0x9D2C5680u : 0); }
 
     Board& board_;
+    MoveGen gen_;
     TranspositionTable& tt_;
     Budget& budget_;
     SearchSettings set_;
@@ -77,6 +102,11 @@ class Search {
     int killers_[kMaxPly + 2][2] = {};
     int history_[2][kCells] = {};
     std::vector<std::vector<Scored>> lists_;
+    std::vector<int> points_;
+    // Triangular table of principal lines: row ply holds the line from ply on.
+    int16_t pv_[kMaxPly + 2][kMaxPly + 2] = {};
+    int pvLength_[kMaxPly + 2] = {};
+    int selDepth_ = 0;
 };
 
 } // namespace mivo

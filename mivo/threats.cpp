@@ -18,7 +18,7 @@ uint64_t sideKey(Stone a, uint64_t salt) {
 } // namespace
 
 Threats::Threats(Board& board, Budget& budget)
-    : board_(board), budget_(budget), fails_(kFailSlots, Fail{0, -1}) {}
+    : board_(board), gen_(board), budget_(budget), fails_(kFailSlots, Fail{0, -1}) {}
 
 void Threats::clearCache() {
     std::fill(fails_.begin(), fails_.end(), Fail{0, -1});
@@ -35,30 +35,6 @@ bool Threats::knownFail(uint64_t key, int depth) const {
 
 void Threats::rememberFail(uint64_t key, int depth) {
     fails_[key & (kFailSlots - 1)] = {key, depth};
-}
-
-void Threats::collect(Stone c, Threat atLeast, std::vector<int>& out) const {
-    out.clear();
-    int wanted = 0;
-    for (int t = atLeast; t < T_COUNT; ++t) wanted += board_.threatCount(c, static_cast<Threat>(t));
-    for (int p : board_.points()) {
-        if (static_cast<int>(out.size()) == wanted) break;
-        if (board_.empty(p) && board_.threat(p, c) >= atLeast) out.push_back(p);
-    }
-    std::stable_sort(out.begin(), out.end(), [&](int x, int y) {
-        if (board_.threat(x, c) != board_.threat(y, c))
-            return board_.threat(x, c) > board_.threat(y, c);
-        return board_.value(x, c) > board_.value(y, c);
-    });
-}
-
-int Threats::fivePointNear(int index, Stone c) const {
-    for (int d : kDirs)
-        for (int k = -4; k <= 4; ++k) {
-            int q = index + k * d;
-            if (k != 0 && board_.empty(q) && board_.threat(q, c) == T_FIVE) return q;
-        }
-    return -1;
 }
 
 int Threats::vcf(Stone c, int maxFours, uint64_t maxNodes) {
@@ -78,23 +54,23 @@ int Threats::vct(Stone c, int maxThreats, uint64_t maxNodes) {
 // a to move; only fours, each answered by the one block.
 bool Threats::attackFours(Stone a, int depth, int& first) {
     Stone d = other(a);
-    if (board_.hasThreat(a, T_FIVE)) return first = board_.findThreat(a, T_FIVE), true;
+    if (board_.hasThreat(a, T_FIVE)) return first = gen_.first(a, T_FIVE), true;
     if (spent() || depth <= 0) return false;
     uint64_t key = board_.hash() ^ sideKey(a, kFoursSalt);
     if (knownFail(key, depth)) return false;
     std::vector<int> moves;
     if (board_.hasThreat(d, T_FIVE)) {
         if (board_.threatCount(d, T_FIVE) > 1) return false;
-        int block = board_.findThreat(d, T_FIVE);
+        int block = gen_.first(d, T_FIVE);
         if (board_.threat(block, a) < T_B4) return false;
         moves.assign(1, block);
     } else {
-        collect(a, T_B4, moves);
+        gen_.strongest(a, T_B4, moves);
         if (!moves.empty() && board_.threat(moves[0], a) == T_FLEX4) return first = moves[0], true;
     }
     for (int m : moves) {
         board_.place(m, a);
-        int reply = fivePointNear(m, a);
+        int reply = gen_.fivePointNear(m, a);
         bool win = false;
         if (reply >= 0 && !board_.hasThreat(d, T_FIVE)) {
             board_.place(reply, d);
@@ -113,18 +89,18 @@ bool Threats::attackFours(Stone a, int depth, int& first) {
 // a to move; fours and open threes.
 bool Threats::attackThreats(Stone a, int depth, int& first) {
     Stone d = other(a);
-    if (board_.hasThreat(a, T_FIVE)) return first = board_.findThreat(a, T_FIVE), true;
+    if (board_.hasThreat(a, T_FIVE)) return first = gen_.first(a, T_FIVE), true;
     if (spent() || depth <= 0) return false;
     uint64_t key = board_.hash() ^ sideKey(a, kThreatsSalt);
     if (knownFail(key, depth)) return false;
     std::vector<int> moves;
     if (board_.hasThreat(d, T_FIVE)) {
         if (board_.threatCount(d, T_FIVE) > 1) return false;
-        int block = board_.findThreat(d, T_FIVE);
+        int block = gen_.first(d, T_FIVE);
         if (board_.threat(block, a) < T_F3) return false;
         moves.assign(1, block);
     } else {
-        collect(a, T_F3, moves);
+        gen_.strongest(a, T_F3, moves);
         if (!moves.empty() && board_.threat(moves[0], a) == T_FLEX4) return first = moves[0], true;
     }
     for (int m : moves) {
@@ -146,7 +122,7 @@ bool Threats::defendThreats(Stone a, int depth) {
     if (spent()) return false;
     int next = -1;
     if (board_.hasThreat(a, T_FIVE)) {
-        board_.place(board_.findThreat(a, T_FIVE), d);
+        board_.place(gen_.first(a, T_FIVE), d);
         bool win = attackThreats(a, depth, next);
         board_.undo();
         return win;
@@ -163,8 +139,8 @@ bool Threats::defendThreats(Stone a, int depth) {
     // Every defence lies on a point where a would make a four; the defender's own
     // fours may also buy the tempo to defend.
     std::vector<int> defences, own;
-    collect(a, T_B4, defences);
-    collect(d, T_B4, own);
+    gen_.strongest(a, T_B4, defences);
+    gen_.strongest(d, T_B4, own);
     for (int p : own)
         if (std::find(defences.begin(), defences.end(), p) == defences.end()) defences.push_back(p);
     for (int p : defences) {

@@ -5,6 +5,7 @@
 
 #include "board.h"
 #include "control.h"
+#include "movegen.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,15 +29,11 @@ class Threats {
     bool defendThreats(Stone a, int depth);
     bool spent();
 
-    // Candidate points of c with a threat of at least t, strongest first.
-    void collect(Stone c, Threat atLeast, std::vector<int>& out) const;
-    // The empty point where c would make five, on the lines through index, or -1.
-    int fivePointNear(int index, Stone c) const;
-
     bool knownFail(uint64_t key, int depth) const;
     void rememberFail(uint64_t key, int depth);
 
     Board& board_;
+    MoveGen gen_;
     Budget& budget_;
     uint64_t nodes_ = 0;
     uint64_t maxNodes_ = 0;

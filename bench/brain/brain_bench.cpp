@@ -1,9 +1,9 @@
 // The brain's bench: fixed positions searched to a fixed depth, printing nodes,
 // nodes per second and a node-count signature that changes whenever the search
 // does. With --time it instead gives every position that many milliseconds and
-// prints the depth reached.
+// prints the depth reached. --iterations adds a line per finished iteration.
 //
-//   brain_bench [--depth N] [--time MS]
+//   brain_bench [--depth N] [--time MS] [--iterations]
 #include "position.h"
 
 #include <cstdio>
@@ -31,6 +31,20 @@ constexpr BenchPosition kPositions[] = {
     {20, "X 10,10 11,11 9,11 11,9 O 10,11 9,10 12,10 10,9"},
 };
 
+bool flag(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) return true;
+    return false;
+}
+
+void printIteration(const mivo::Iteration& it) {
+    std::printf("  depth %2d  seldepth %3d  score %6d  nodes %9llu  %6lld ms  pv", it.depth,
+                it.selDepth, it.score, static_cast<unsigned long long>(it.nodes),
+                static_cast<long long>(it.ms));
+    for (int p : it.pv) std::printf(" %d,%d", mivo::pointX(p), mivo::pointY(p));
+    std::printf("\n");
+}
+
 int argument(int argc, char** argv, const char* name, int fallback) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
@@ -42,6 +56,7 @@ int argument(int argc, char** argv, const char* name, int fallback) {
 int main(int argc, char** argv) {
     int depth = argument(argc, argv, "--depth", 8);
     int timeMs = argument(argc, argv, "--time", -1);
+    bool iterations = flag(argc, argv, "--iterations");
     uint64_t totalNodes = 0, signature = 0;
     int64_t totalMs = 0;
     int n = 0;
@@ -51,13 +66,14 @@ int main(int argc, char** argv) {
         mivo::Limits limits;
         limits.maxDepth = timeMs < 0 ? depth : 64;
         limits.timeMs = timeMs;
+        if (iterations) limits.onIteration = printIteration;
         mivo::Choice c = engine.choose(limits);
         totalNodes += c.nodes;
         totalMs += c.ms;
         signature = signature * 31 + c.nodes;
         std::printf("position %d  %dx%d  move %d,%d  %-8s depth %2d  score %6d  nodes %9llu  "
                     "%6lld ms  %8.0f nps\n",
-                    ++n, p.size, p.size, c.x, c.y, c.how.c_str(), c.depth, c.score,
+                    ++n, p.size, p.size, c.x, c.y, mivo::howName(c.how), c.depth, c.score,
                     static_cast<unsigned long long>(c.nodes), static_cast<long long>(c.ms),
                     c.ms > 0 ? 1000.0 * static_cast<double>(c.nodes) / static_cast<double>(c.ms)
                              : 0.0);

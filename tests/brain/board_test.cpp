@@ -1,4 +1,5 @@
 #include "board.h"
+#include "movegen.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
 void expectSameState(const Board& a, const Board& fresh) {
     ASSERT_EQ(a.hash(), fresh.hash());
     for (Stone c : {BLACK, WHITE}) {
-        EXPECT_EQ(a.valueSum(c), fresh.valueSum(c));
+        for (eval::Role r : {eval::MOVER, eval::WAITER})
+            EXPECT_EQ(a.valueSum(c, r), fresh.valueSum(c, r));
         for (int t = 0; t < T_COUNT; ++t)
             EXPECT_EQ(a.threatCount(c, static_cast<Threat>(t)),
                       fresh.threatCount(c, static_cast<Threat>(t)));
@@ -85,7 +87,7 @@ TEST(BoardState, KnowsTheWinnerAndForgetsItOnUndo) {
     b.place(pointIndex(2, 5), WHITE);
     for (int x = 3; x < 7; ++x) b.place(pointIndex(x, 5), BLACK);
     EXPECT_EQ(b.winner(), EMPTY);
-    EXPECT_EQ(b.fivePoint(BLACK), pointIndex(7, 5));
+    EXPECT_EQ(MoveGen(b).fivePoint(BLACK), pointIndex(7, 5));
     b.place(pointIndex(7, 5), BLACK);
     EXPECT_EQ(b.winner(), BLACK);
     b.undo();

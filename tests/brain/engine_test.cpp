@@ -61,7 +61,7 @@ TEST(EngineMoves, RepeatExactlyUnderANodeBudget) {
     EXPECT_EQ(first.y, second.y);
     EXPECT_EQ(first.score, second.score);
     EXPECT_EQ(first.nodes, second.nodes);
-    EXPECT_EQ(first.how, "search");
+    EXPECT_EQ(first.how, mivo::How::Search);
 }
 
 struct TimeCase {
@@ -82,7 +82,7 @@ TEST_P(TurnTime, IsNeverExceeded) {
                   std::chrono::steady_clock::now() - start)
                   .count();
     EXPECT_GE(c.x, 0);
-    EXPECT_LE(ms, t.withinMs) << c.how << " depth " << c.depth;
+    EXPECT_LE(ms, t.withinMs) << mivo::howName(c.how) << " depth " << c.depth;
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, TurnTime,
@@ -113,5 +113,50 @@ INSTANTIATE_TEST_SUITE_P(Shares, MoveBudget,
                                            BudgetCase{{1000, 0, 100}, 200, 950},
                                            BudgetCase{{1000, 100000, -5}, 200, 1},
                                            BudgetCase{{1000, 100000, 0}, 200, 1}));
+
+} // namespace
+
+namespace {
+
+TEST(EngineLine, EachIterationIsReportedAndTheLineIsPlayable) {
+    mivo::Engine e;
+    brain_test::setUp(e, 15, "X 7,7 8,8 6,8 8,6 O 7,8 6,7 9,7 7,6");
+    std::vector<mivo::Iteration> seen;
+    mivo::Limits limits;
+    limits.maxDepth = 6;
+    limits.onIteration = [&](const mivo::Iteration& it) { seen.push_back(it); };
+    mivo::Choice c = e.choose(limits);
+    ASSERT_EQ(c.how, mivo::How::Search);
+    ASSERT_EQ(seen.size(), 6u);
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].depth, static_cast<int>(i) + 1);
+        EXPECT_GE(seen[i].selDepth, seen[i].depth);
+        ASSERT_FALSE(seen[i].pv.empty());
+        if (i > 0) {
+            EXPECT_GE(seen[i].nodes, seen[i - 1].nodes);
+        }
+    }
+    EXPECT_EQ(c.pv, seen.back().pv);
+    EXPECT_EQ(c.pv.front(), mivo::pointIndex(c.x, c.y));
+    EXPECT_GE(c.selDepth, c.depth);
+    EXPECT_GT(c.pv.size(), 1u);
+    // The line alternates sides on empty points: a board copy takes every stone.
+    mivo::Board b = e.board();
+    mivo::Stone side = mivo::kOwn;
+    for (int p : c.pv) {
+        ASSERT_TRUE(b.empty(p)) << mivo::pointX(p) << "," << mivo::pointY(p);
+        ASSERT_EQ(b.winner(), mivo::EMPTY);
+        b.place(p, side);
+        side = mivo::other(side);
+    }
+}
+
+TEST(EngineLine, AMoveWithoutSearchIsItsOwnLine) {
+    mivo::Engine e;
+    brain_test::setUp(e, 15, "O 7,7 8,7 9,7 10,7 X 1,1 2,2 3,3");
+    mivo::Choice c = e.choose(mivo::Limits{});
+    EXPECT_EQ(c.how, mivo::How::Five);
+    EXPECT_EQ(c.pv, std::vector<int>{mivo::pointIndex(c.x, c.y)});
+}
 
 } // namespace

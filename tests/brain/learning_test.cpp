@@ -3,9 +3,11 @@
 // lost the same way again.
 #include "brain.h"
 #include "support.h"
+#include "symmetry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -47,6 +49,7 @@ TEST(Learning, ALostGameIsNotLostTheSameWayAgain) {
         learner.setDimension(17);
         teacher.setDimension(17);
         for (const auto& [index, entry] : saved) learner.learned().at(index) = entry;
+        learner.learnedLoaded = true;
         Game g = play(learner, teacher, 800);
         if (round == 0) {
             ASSERT_TRUE(g.learnerLost) << "the weak side must lose the first game";
@@ -54,15 +57,53 @@ TEST(Learning, ALostGameIsNotLostTheSameWayAgain) {
         if (!g.learnerLost) break;
         for (const auto& earlier : lost) EXPECT_NE(g.moves, earlier) << "round " << round;
         lost.push_back(g.moves);
+        learner.judgeGame();
         int32_t index = learner.pending();
         ASSERT_GE(index, 0);
-        EXPECT_EQ(learner.pending(), index);
+        learner.judgeGame();
+        EXPECT_EQ(learner.pending(), index) << "a game is judged once";
         mivo::LearnedEntry e = learner.learned().get(index);
-        EXPECT_EQ(e.fg, mivo::kLostFlag | 15);
+        EXPECT_EQ(e.fg, mivo::kLostFlag | mivo::kFoldedFlag | 15);
         EXPECT_GE(e.hod, 1);
         saved[index] = e;
     }
     EXPECT_GE(lost.size(), 2u) << "the learner should lose, differently, more than once";
+}
+
+// The lost game replayed under a symmetry of the board, up to the move that was
+// blamed for it: that move, in its new orientation, is not played again.
+TEST(Learning, ALostGameRotatedOrMirroredIsNotLostTheSameWay) {
+    mivo::Engine learner, teacher;
+    learner.setDimension(17);
+    teacher.setDimension(17);
+    learner.learnedLoaded = true;
+    Game lost = play(learner, teacher, 800);
+    ASSERT_TRUE(lost.learnerLost);
+    learner.judgeGame();
+    mivo::LearnedEntry lesson = learner.learned().get(learner.pending());
+    ASSERT_GT(lesson.hod, 0);
+    auto blamedAt = static_cast<size_t>(lesson.w & 0xFFFF); // stones before the blamed move
+    ASSERT_LT(blamedAt, lost.moves.size());
+    ASSERT_EQ(blamedAt % 2, 1u) << "the learner plays second";
+
+    mivo::Limits weak;
+    weak.maxNodes = 800;
+    for (int symmetry : {5 /* a quarter turn */, 1 /* a mirror */}) {
+        auto image = [&](size_t i) {
+            return mivo::transform(symmetry, {lost.moves[i].x, lost.moves[i].y}, 15);
+        };
+        mivo::Engine again;
+        again.setDimension(17);
+        again.learned().at(learner.pending()) = lesson;
+        again.learnedLoaded = true;
+        for (size_t i = 0; i < blamedAt; ++i) again.place(image(i).x, image(i).y, i % 2 == 1);
+        int blamed = mivo::pointIndex(image(blamedAt).x, image(blamedAt).y);
+        std::vector<int> avoided = again.avoided();
+        EXPECT_NE(std::find(avoided.begin(), avoided.end(), blamed), avoided.end())
+            << "symmetry " << symmetry;
+        mivo::Choice c = again.choose(weak);
+        EXPECT_NE(mivo::pointIndex(c.x, c.y), blamed) << "symmetry " << symmetry;
+    }
 }
 
 struct Ending {
@@ -87,7 +128,7 @@ TEST_P(GameEnd, LeavesAnEntryOnlyForALoss) {
     EXPECT_EQ(index >= 0, c.lost) << c.name;
     EXPECT_EQ(dejhidx0(), index);
     if (index < 0) return;
-    EXPECT_EQ(dejfg(index), mivo::kLostFlag | 15);
+    EXPECT_EQ(dejfg(index), mivo::kLostFlag | mivo::kFoldedFlag | 15);
     berhidx0(-1);
     EXPECT_EQ(dejhidx0(), -1) << "a saved entry is not pending again";
     restart();
@@ -106,13 +147,75 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-TEST(LearnedTable, StopsGrowingAtItsCapAndKeepsWhatItHas) {
-    mivo::LearnedTable t;
-    for (int32_t i = 0; i < static_cast<int32_t>(mivo::kMaxEntries) + 50; ++i) t.at(i).hod = 1;
-    EXPECT_EQ(t.size(), mivo::kMaxEntries);
-    t.at(5).hod = 9;
-    EXPECT_EQ(t.get(5).hod, 9);
-    EXPECT_EQ(t.get(static_cast<int32_t>(mivo::kMaxEntries) + 10).hod, 0);
+using mivo::LearnedEntry;
+using mivo::LearnedTable;
+
+int32_t fill(LearnedTable& t, int32_t from, int32_t count) {
+    for (int32_t i = from; i < from + count; ++i) t.at(i) = LearnedEntry{i, 1, 0, 0, 0xC0 | 15};
+    return from + count;
+}
+
+TEST(LearnedTable, FullTableLetsTheOldestGoAndKeepsThePending) {
+    LearnedTable t;
+    auto cap = static_cast<int32_t>(mivo::kMaxEntries);
+    fill(t, 0, cap);
+    t.setPending(3);
+    t.at(7).hod = 5; // replayed again: fresh
+    t.touch(9);      // met in play: fresh
+    fill(t, cap, 50);
+    EXPECT_LE(t.size(), mivo::kMaxEntries);
+    EXPECT_GE(t.size(), mivo::kMaxEntries - mivo::kEvictBatch);
+    EXPECT_EQ(t.get(0).hod, 0) << "the oldest goes first";
+    for (int32_t kept : {3, 7, 9, cap, cap + 49}) EXPECT_EQ(t.get(kept).key, kept) << kept;
+    EXPECT_EQ(t.get(7).hod, 5);
+
+    int32_t index = t.recordLoss(42, 17, 0, 0xC0 | 15);
+    EXPECT_EQ(t.pending(), index);
+    fill(t, cap + 50, cap); // a whole table more: the pending entry stays
+    EXPECT_EQ(t.get(index).key, 42);
+    EXPECT_EQ(t.get(index).kam, 17);
+    t.clear();
+    EXPECT_EQ(t.size(), 1u) << "emptied for a load, but for the entry still to be saved";
+    EXPECT_EQ(t.get(index).hod, 1);
+}
+
+TEST(LearnedTable, LessonsAreFoundByPositionThroughEveryChange) {
+    LearnedTable t;
+    int32_t a = t.recordLoss(100, 1, 0, 0xC0 | 15);
+    int32_t b = t.recordLoss(100, 2, 0, 0xC0 | 15);
+    EXPECT_EQ(t.recordLoss(100, 1, 0, 0xC0 | 15), a) << "one entry per position and move";
+    EXPECT_EQ(t.get(a).hod, 2);
+    t.recordLoss(200, 1, 0, 0xC0 | 15);
+    EXPECT_EQ(t.lessons(100).size(), 2u);
+    t.at(b).key = 300; // a replayed record may move an entry to another position
+    EXPECT_EQ(t.lessons(100).size(), 1u);
+    EXPECT_EQ(t.lessons(300).size(), 1u);
+    EXPECT_TRUE(t.lessons(400).empty());
+}
+
+TEST(Symmetry, EightImagesShareOneKeyAndMovesMapBack) {
+    const int n = 15;
+    const mivo::Square stones[] = {{7, 7}, {8, 6}, {3, 11}, {0, 14}};
+    std::vector<int64_t> keys;
+    for (int s = 0; s < mivo::kSymmetries; ++s) {
+        mivo::PositionKeys k;
+        k.reset(n);
+        for (size_t i = 0; i < std::size(stones); ++i) {
+            mivo::Square p = mivo::transform(s, stones[i], n);
+            k.toggle(p.x, p.y, i % 2 ? mivo::WHITE : mivo::BLACK);
+        }
+        keys.push_back(k.canonical());
+        for (const auto& p : stones) {
+            mivo::Square back = mivo::untransform(s, mivo::transform(s, p, n), n);
+            EXPECT_EQ(back.x, p.x);
+            EXPECT_EQ(back.y, p.y);
+        }
+    }
+    for (int64_t k : keys) EXPECT_EQ(k, keys[0]);
+    mivo::PositionKeys other;
+    other.reset(n);
+    other.toggle(7, 7, mivo::WHITE);
+    EXPECT_NE(other.canonical(), keys[0]);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TEST_P(Tactic, PlaysAMoveThatHolds) {
     auto accepted = parseStones(c.accepted).own;
     Point got{choice.x, choice.y};
     EXPECT_NE(std::find(accepted.begin(), accepted.end(), got), accepted.end())
-        << c.name << ": played " << text(got) << " (" << choice.how << ")";
+        << c.name << ": played " << text(got) << " (" << mivo::howName(choice.how) << ")";
 }
 
 // Fives to take and to block, at the edges and in the corners.
@@ -86,9 +86,9 @@ void PrintTo(const FoursCase& c, std::ostream* os) {
 TEST_P(Fours, WinsByFoursOfKnownLength) {
     const FoursCase& c = GetParam();
     mivo::Choice choice = chooseWithinBudget(c.size, c.stones);
-    EXPECT_GE(choice.score, mivo::kMate) << choice.how;
+    EXPECT_GE(choice.score, mivo::kMate) << mivo::howName(choice.how);
     EXPECT_TRUE(winsByFours(c.size, c.stones, {choice.x, choice.y}, c.fours))
-        << c.name << ": " << text({choice.x, choice.y}) << " (" << choice.how << ")";
+        << c.name << ": " << text({choice.x, choice.y}) << " (" << mivo::howName(choice.how) << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(

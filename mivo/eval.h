@@ -1,0 +1,76 @@
+// The evaluation: what the pattern classes are worth. Every empty point has, for
+// each colour, a value as the side to move would see it and one as the side
+// waiting would, looked up by its four line shapes in a table built from a set of
+// weights. The board sums them as stones come and go; a position's score is the
+// mover's sum less the waiter's, plus a tempo term, on a logistic scale where 400
+// means about a 90% chance to win.
+#pragma once
+
+#include "patterns.h"
+
+#include <array>
+#include <cstdint>
+
+namespace mivo {
+
+class Board;
+
+namespace eval {
+
+enum Role : uint8_t { MOVER, WAITER };
+
+// Table values and weights are in 64ths of a score point, so that the small
+// weights of the commonest shapes keep their precision through the sums.
+inline constexpr int kUnit = 64;
+
+struct Weights {
+    int32_t line[2][S_COUNT];   // [role][shape], for each line through an empty point
+    int32_t threat[2][T_COUNT]; // [role][threat], for each empty point
+    int32_t tempo;              // for the side to move
+    // A point's value in move ordering is (mover's + waiter's value) / this.
+    int32_t orderDivisor;
+    int32_t limit; // the score's bound, below every proven result
+};
+
+// The values built into the engine (weights.cpp, written by tools/tune).
+extern const Weights kWeights;
+// The hand-set values they were fitted from; the self-play games are played with these.
+extern const Weights kHandWeights;
+
+struct PointValue {
+    int32_t move;
+    int32_t wait;
+    int16_t order;
+};
+
+struct Tables {
+    PointValue point[kPointKeys];
+    int tempo;
+    int limit;
+};
+extern Tables tables;
+
+// Rebuilds the tables; boards keep the values they summed until they are reset.
+void load(const Weights& w);
+
+inline const PointValue& point(int key) {
+    return tables.point[key];
+}
+
+// The score of the board for me, to move.
+int evaluate(const Board& board, Stone me);
+
+// A position's features for a linear fit: the score before rounding and bounds is
+// the dot product with the parameters (params), over kUnit. Waiter counts enter
+// negated, and the last feature is 1, for the tempo.
+inline constexpr int kRoleFeatures = int{S_COUNT} + int{T_COUNT};
+inline constexpr int kFeatures = 2 * kRoleFeatures + 1;
+using Features = std::array<int, kFeatures>;
+Features features(const Board& board, Stone me);
+
+std::array<double, kFeatures> params(const Weights& w);
+// The other fields are kept from base.
+Weights withParams(const Weights& base, const std::array<double, kFeatures>& p);
+
+} // namespace eval
+} // namespace mivo

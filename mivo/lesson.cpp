@@ -1,0 +1,116 @@
+#include "lesson.h"
+
+#include "search.h"
+
+#include <algorithm>
+
+namespace mivo {
+
+namespace {
+
+// Takes stones off the board and puts them back in order when it goes.
+class Rewind {
+  public:
+    explicit Rewind(Board& board) : board_(board) {}
+    ~Rewind() {
+        for (auto it = taken_.rbegin(); it != taken_.rend(); ++it)
+            board_.place(it->first, it->second);
+    }
+    Rewind(const Rewind&) = delete;
+    Rewind& operator=(const Rewind&) = delete;
+
+    void to(int stones) {
+        while (board_.stones() > stones) {
+            int p = board_.moveAt(board_.stones() - 1);
+            taken_.emplace_back(p, board_.at(p));
+            board_.undo();
+        }
+    }
+
+  private:
+    Board& board_;
+    std::vector<std::pair<int, Stone>> taken_;
+};
+
+constexpr Stone kUs = WHITE;
+
+} // namespace
+
+bool teaches(const LearnedEntry& e, int size) {
+    constexpr uint8_t kFlags = kLostFlag | kFoldedFlag;
+    return (e.fg & kFlags) == kFlags && (e.fg & kSizeMask) == size && e.hod > 0 &&
+           e.kam < size * size;
+}
+
+int64_t blameWord(const OwnMove& m, Blame blame, int movesAfter) {
+    return int64_t{m.stones & 0xFFFF} | int64_t{static_cast<uint8_t>(blame)} << 16 |
+           int64_t{std::min(movesAfter, 255)} << 24;
+}
+
+// Walks back from our last move while the position after the one before it is
+// known to be lost.
+int GameRecord::earliestForced(Board& board, Threats& threats, Budget& budget,
+                               const LessonTuning& tuning, Blame& blame) const {
+    Stone opponent = other(kUs);
+    Rewind rewind(board);
+    budget.start(tuning.checkMs, 0);
+    threats.clearCache();
+    int c = static_cast<int>(moves_.size()) - 1;
+    for (; c > 0; --c) {
+        const OwnMove& now = moves_[static_cast<size_t>(c)];
+        if (now.chosen && now.score <= -kMate) {
+            blame = Blame::SearchSaw;
+            continue;
+        }
+        if (budget.stopped()) break;
+        rewind.to(moves_[static_cast<size_t>(c - 1)].stones + 1);
+        bool lost = threats.vcf(opponent, tuning.fourDepth, tuning.probeNodes) >= 0 ||
+                    (!budget.stopped() &&
+                     threats.vct(opponent, tuning.threatDepth, tuning.probeNodes) >= 0);
+        if (!lost) break;
+        blame = Blame::Probe;
+    }
+    return c;
+}
+
+bool GameRecord::exhausted(const OwnMove& m, int size, const LearnedTable& table,
+                           const LessonTuning& tuning) const {
+    if (m.cornered) return true;
+    int others = 0;
+    for (const auto& [index, e] : table.lessons(m.key))
+        if (teaches(e, size) && e.kam != m.kam) ++others;
+    return others >= tuning.climbAfter;
+}
+
+// The first move at or after `from` that we chose with the lessons in hand; else
+// the last such before it; else, for a game of stones handed to us, the last
+// stone of ours that was not a forced block.
+int GameRecord::blameable(int from) const {
+    auto n = static_cast<int>(moves_.size());
+    auto choice = [&](int i) {
+        const OwnMove& m = moves_[static_cast<size_t>(i)];
+        return m.chosen && m.informed && !m.forced;
+    };
+    for (int i = std::max(from, 0); i < n; ++i)
+        if (choice(i)) return i;
+    for (int i = std::min(from, n) - 1; i >= 0; --i)
+        if (choice(i)) return i;
+    for (int i = n - 1; i >= 0; --i)
+        if (!moves_[static_cast<size_t>(i)].forced) return i;
+    return -1;
+}
+
+Verdict GameRecord::judge(Board& board, Threats& threats, Budget& budget, const LearnedTable& table,
+                          const LessonTuning& tuning) const {
+    Verdict v;
+    if (moves_.empty()) return v;
+    int c = earliestForced(board, threats, budget, tuning, v.blame);
+    while (c > 0 && exhausted(moves_[static_cast<size_t>(c)], board.size(), table, tuning)) {
+        --c;
+        v.blame = Blame::Climbed;
+    }
+    v.move = blameable(c);
+    return v;
+}
+
+} // namespace mivo

@@ -1,0 +1,78 @@
+// What a lost game teaches: the record of our moves, with the search's view of
+// each, and the judgement of which of them lost it. Judging reads the record and
+// the table and writes nothing; the engine records the verdict.
+#pragma once
+
+#include "board.h"
+#include "control.h"
+#include "learned.h"
+#include "threats.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace mivo {
+
+struct LessonTuning {
+    int64_t checkMs = 60;        // the whole check after a game; managers kill us soon
+    uint64_t probeNodes = 20000; // per solver and position
+    int climbAfter = 3;          // moves learned as losing in a position before blame climbs
+    int fourDepth = 40;
+    int threatDepth = 8;
+};
+inline constexpr LessonTuning kLessonTuning{};
+
+struct OwnMove {
+    int64_t key;   // the position before the move, folded over its symmetries
+    uint16_t kam;  // the move in the folded orientation
+    int stones;    // stones on the board before it
+    int score;     // the search's score for it, ours, when chosen
+    bool chosen;   // our choice for this very position, not a stone handed to us
+    bool informed; // chosen with the learned data loaded
+    bool forced;   // a block of a five
+    bool cornered; // every other candidate had been learned as losing
+};
+
+// How the blame fell, kept in an entry's w.
+enum class Blame : uint8_t {
+    LastMove = 0,  // nothing showed the loss coming before our last move
+    SearchSaw = 1, // our search proved the position after it lost
+    Probe = 2,     // the check after the game found the opponent's win by threats
+    Climbed = 3,   // the position after it had run out of moves that hold
+};
+
+struct Verdict {
+    int move = -1; // into the record; -1: no move to blame
+    Blame blame = Blame::LastMove;
+};
+
+class GameRecord {
+  public:
+    void clear() { moves_.clear(); }
+    void add(const OwnMove& m) { moves_.push_back(m); }
+    const std::vector<OwnMove>& moves() const { return moves_; }
+
+    // Which move lost the game, which the caller knows to be lost: the earliest
+    // of ours after which the loss was forced, as far as the search's scores
+    // and a short check of threats show, passed back past positions where every
+    // move that holds has been learned as losing. The board is left as it was.
+    Verdict judge(Board& board, Threats& threats, Budget& budget, const LearnedTable& table,
+                  const LessonTuning& tuning = kLessonTuning) const;
+
+  private:
+    int earliestForced(Board& board, Threats& threats, Budget& budget, const LessonTuning& tuning,
+                       Blame& blame) const;
+    bool exhausted(const OwnMove& m, int size, const LearnedTable& table,
+                   const LessonTuning& tuning) const;
+    int blameable(int from) const;
+
+    std::vector<OwnMove> moves_;
+};
+
+// Whether an entry is a lesson for a board of this size.
+bool teaches(const LearnedEntry& e, int size);
+// The entry's w: the blamed move's stone count, how the blame fell, and how many
+// of our moves came after it.
+int64_t blameWord(const OwnMove& m, Blame blame, int movesAfter);
+
+} // namespace mivo

@@ -1,0 +1,67 @@
+#include "movegen.h"
+
+#include <algorithm>
+
+namespace mivo {
+
+Stage MoveGen::stageOf(int p, Stone me) const {
+    Stone opp = other(me);
+    Threat mine = board_.threat(p, me), theirs = board_.threat(p, opp);
+    if (theirs == T_FIVE) return S_BLOCK_FIVE;
+    if (mine >= T_B4) return S_FOUR;
+    if (theirs >= T_B4) return S_DEFENCE;
+    if (mine >= T_F3 || theirs >= T_F3) return S_BUILD;
+    return S_QUIET;
+}
+
+int MoveGen::fivePointNear(int index, Stone c) const {
+    for (int d : kDirs)
+        for (int k = -4; k <= 4; ++k) {
+            int q = index + k * d;
+            if (k != 0 && board_.empty(q) && board_.threat(q, c) == T_FIVE) return q;
+        }
+    return -1;
+}
+
+int MoveGen::fivePoint(Stone c) const {
+    if (board_.threatCount(c, T_FIVE) == 0) return -1;
+    if (board_.stones() > 0) {
+        int p = fivePointNear(board_.moveAt(board_.stones() - 1), c);
+        if (p >= 0) return p;
+    }
+    return first(c, T_FIVE);
+}
+
+int MoveGen::first(Stone c, Threat atLeast) const {
+    if (!board_.hasThreat(c, atLeast)) return -1;
+    for (int p : board_.points())
+        if (board_.empty(p) && board_.threat(p, c) >= atLeast) return p;
+    return -1;
+}
+
+int MoveGen::firstEmpty() const {
+    for (int p : board_.points())
+        if (board_.empty(p)) return p;
+    return -1;
+}
+
+void MoveGen::threats(Stone c, Threat atLeast, std::vector<int>& out) const {
+    out.clear();
+    int wanted = 0;
+    for (int t = atLeast; t < T_COUNT; ++t) wanted += board_.threatCount(c, static_cast<Threat>(t));
+    for (int p : board_.points()) {
+        if (static_cast<int>(out.size()) == wanted) break;
+        if (board_.empty(p) && board_.threat(p, c) >= atLeast) out.push_back(p);
+    }
+}
+
+void MoveGen::strongest(Stone c, Threat atLeast, std::vector<int>& out) const {
+    threats(c, atLeast, out);
+    std::stable_sort(out.begin(), out.end(), [&](int x, int y) {
+        if (board_.threat(x, c) != board_.threat(y, c))
+            return board_.threat(x, c) > board_.threat(y, c);
+        return board_.value(x, c) > board_.value(y, c);
+    });
+}
+
+} // namespace mivo

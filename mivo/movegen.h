@@ -1,0 +1,74 @@
+// The moves of a position in named stages: the block of a five, fours, defences
+// against a threat of an open four, moves that build, quiet moves near the stones.
+// The search, the solvers and the engine take their points from here, so the
+// board is scanned in one place with one set of filters.
+#pragma once
+
+#include "board.h"
+
+#include <vector>
+
+namespace mivo {
+
+enum Stage : uint8_t {
+    S_BLOCK_FIVE, // the point that stops the opponent's five
+    S_FOUR,       // a four of ours, or better
+    S_DEFENCE,    // a point where the opponent would make a four
+    S_BUILD,      // an open three of either side
+    S_QUIET,      // any other point near the stones
+};
+
+struct ScoredMove {
+    int move;
+    int order;
+};
+
+class MoveGen {
+  public:
+    explicit MoveGen(const Board& board) : board_(board) {}
+
+    // What a move on the empty point p is for me.
+    Stage stageOf(int p, Stone me) const;
+
+    // The point where c makes five, looked for first on the last stone's lines; -1.
+    int fivePoint(Stone c) const;
+    // The point where c makes five on the lines through index; -1.
+    int fivePointNear(int index, Stone c) const;
+    // The first point in board order where c has a threat of at least t; -1.
+    int first(Stone c, Threat atLeast) const;
+    int firstEmpty() const;
+    // Every point where c has a threat of at least t, in board order.
+    void threats(Stone c, Threat atLeast, std::vector<int>& out) const;
+    // The same, the strongest threat first, then by c's value.
+    void strongest(Stone c, Threat atLeast, std::vector<int>& out) const;
+
+    // A node's moves for me, each with score(p), unsorted: against a five only the
+    // block; against a threat of an open four our fours and the defences (every
+    // defence lies among them); otherwise every point near the stones, or every
+    // empty point when none is near.
+    template <class Score> void node(Stone me, std::vector<ScoredMove>& out, Score score) const;
+
+  private:
+    const Board& board_;
+};
+
+template <class Score>
+void MoveGen::node(Stone me, std::vector<ScoredMove>& out, Score score) const {
+    out.clear();
+    Stone opp = other(me);
+    if (board_.threatCount(opp, T_FIVE) > 0) {
+        out.push_back({fivePoint(opp), 0});
+        return;
+    }
+    bool threatened = board_.hasThreat(opp, T_FLEX4);
+    for (int p : board_.points()) {
+        if (!board_.empty(p) || !board_.near(p)) continue;
+        if (threatened && board_.threat(p, me) < T_B4 && board_.threat(p, opp) < T_B4) continue;
+        out.push_back({p, score(p)});
+    }
+    if (out.empty())
+        for (int p : board_.points())
+            if (board_.empty(p)) out.push_back({p, 0});
+}
+
+} // namespace mivo

@@ -1,0 +1,100 @@
+#include "board.h"
+#include "eval.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace mivo;
+
+using Game = std::pair<int, std::vector<int>>; // size, points played from black on
+
+// A few random positions of each size, with no five on the board.
+std::vector<Game> randomGames() {
+    std::vector<Game> games;
+    for (int size : {7, 15, 20}) {
+        std::mt19937 rng(static_cast<unsigned>(size) * 7u);
+        for (int n = 0; n < 6; ++n) {
+            Board b(size);
+            Game g{size, {}};
+            int stones = 4 + n * 9 % (size * size / 3);
+            for (int i = 0; i < stones; ++i) {
+                int p = b.points()[rng() % b.points().size()];
+                Stone c = b.stones() % 2 ? WHITE : BLACK;
+                if (!b.empty(p) || b.threat(p, c) == T_FIVE) continue;
+                b.place(p, c);
+                g.second.push_back(p);
+            }
+            games.push_back(g);
+        }
+    }
+    return games;
+}
+
+Board replay(const Game& g) {
+    Board b(g.first);
+    for (int p : g.second) b.place(p, b.stones() % 2 ? WHITE : BLACK);
+    return b;
+}
+
+struct ShapeCase {
+    const char* row; // y = 7 of a 15x15 board: O white, X black
+    int x;           // the empty point asked about, for white, along the row
+    Shape expected;
+};
+
+class LineShape : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(LineShape, OfWhiteAlongTheRow) {
+    const ShapeCase& c = GetParam();
+    Board b(15);
+    for (int x = 0; x < 15; ++x)
+        if (c.row[x] != '.') b.place(pointIndex(x, 7), c.row[x] == 'O' ? WHITE : BLACK);
+    EXPECT_EQ(b.shape(pointIndex(c.x, 7), 0, WHITE), c.expected) << c.row << " at " << c.x;
+}
+
+// A split shape is one whose stones are not a single run through the point.
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, LineShape,
+    ::testing::Values(ShapeCase{"....OO.........", 6, S_F3}, ShapeCase{"....OO.........", 7, S_F3X},
+                      ShapeCase{"....O..........", 5, S_F2}, ShapeCase{"....O..........", 6, S_F2X},
+                      ShapeCase{"...XOOO........", 7, S_B4}, ShapeCase{"...XOOO........", 8, S_B4X},
+                      ShapeCase{"...XOO.........", 7, S_B3X},
+                      ShapeCase{"X.OO.X.........", 1, S_NONE},
+                      ShapeCase{"...OO.OO.......", 5, S_F5},
+                      ShapeCase{"....OOO........", 7, S_F4}));
+
+long dot(const eval::Features& f, const eval::Weights& w) {
+    auto p = eval::params(w);
+    double sum = 0;
+    for (size_t i = 0; i < f.size(); ++i) sum += f[i] * p[i];
+    return static_cast<long>(sum);
+}
+
+// The tuner fits the score through the features, and rebuilds the tables from its
+// weights: both must give the engine's score exactly.
+TEST(Evaluation, FeaturesAndRebuiltTablesGiveTheScore) {
+    eval::Weights changed = eval::kHandWeights;
+    changed.tempo = 120;
+    changed.line[eval::WAITER][S_F3] = 1000;
+    changed.threat[eval::MOVER][T_F3] = -50;
+    for (const eval::Weights& w : {eval::kWeights, eval::kHandWeights, changed}) {
+        eval::load(w);
+        for (const Game& g : randomGames()) {
+            Board b = replay(g);
+            for (Stone me : {BLACK, WHITE}) {
+                long v = dot(eval::features(b, me), w) / eval::kUnit;
+                if (std::abs(v) < w.limit) {
+                    EXPECT_EQ(eval::evaluate(b, me), v);
+                }
+            }
+        }
+    }
+    eval::load(eval::kWeights);
+}
+
+} // namespace

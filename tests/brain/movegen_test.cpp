@@ -1,0 +1,96 @@
+// The move generator: what each point is for the side to move, and which points a
+// node may choose from when the opponent threatens.
+#include "movegen.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace mivo;
+using brain_test::Point;
+
+struct StageCase {
+    const char* name;
+    const char* stones; // O to move
+    Point at;
+    Stage expected;
+};
+
+void PrintTo(const StageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StageOf : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(StageOf, NamesWhatTheMoveIsFor) {
+    const StageCase& c = GetParam();
+    Engine e;
+    setUp(e, 15, c.stones);
+    EXPECT_EQ(MoveGen(e.board()).stageOf(pointIndex(c.at.x, c.at.y), kOwn), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, StageOf,
+    ::testing::Values(
+        StageCase{"block_five", "X 3,3 4,3 5,3 6,3 O 7,7 8,7 9,7", {7, 3}, S_BLOCK_FIVE},
+        StageCase{"our_four", "O 7,7 8,7 9,7 X 1,1 2,2 3,3", {10, 7}, S_FOUR},
+        StageCase{"four_beats_their_four", "O 7,7 8,7 9,7 X 10,6 10,8 10,9", {10, 7}, S_FOUR},
+        StageCase{"their_four_point", "X 3,3 4,3 5,3 O 7,7 12,12", {6, 3}, S_DEFENCE},
+        StageCase{"our_open_three", "O 7,7 8,7 X 1,1 2,2", {9, 7}, S_BUILD},
+        StageCase{"their_open_three", "X 7,7 8,7 O 1,1 2,2", {9, 7}, S_BUILD},
+        StageCase{"lone_neighbour", "O 7,7 X 1,1", {8, 8}, S_QUIET}));
+
+struct NodeCase {
+    const char* name;
+    const char* stones;  // O to move
+    const char* allowed; // every point the node may choose from, as "x,y"; "*": all
+};
+
+void PrintTo(const NodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NodeMoves : public ::testing::TestWithParam<NodeCase> {};
+
+TEST_P(NodeMoves, AreLimitedToTheAnswersOfAThreat) {
+    const NodeCase& c = GetParam();
+    Engine e;
+    setUp(e, 15, c.stones);
+    std::vector<ScoredMove> moves;
+    MoveGen(e.board()).node(kOwn, moves, [](int) { return 0; });
+    std::vector<int> got, want;
+    for (const ScoredMove& m : moves) got.push_back(m.move);
+    if (std::string(c.allowed) == "*")
+        want.assign(e.board().points().begin(), e.board().points().end());
+    else
+        for (Point p : parseStones(c.allowed).own) want.push_back(pointIndex(p.x, p.y));
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Threats, NodeMoves,
+    ::testing::Values(NodeCase{"five_only_the_block", "X 3,3 4,3 5,3 6,3 O 2,3 8,7 9,7", "7,3"},
+                      // An open three of X: the points of its fours, and O's own four points.
+                      NodeCase{"open_three_fours_and_defences",
+                               "X 5,3 6,3 7,3 O 9,9 10,9 11,9 0,14",
+                               "3,3 4,3 8,3 9,3 8,9 12,9 7,9 13,9"},
+                      NodeCase{"empty_board_every_point", "", "*"}));
+
+TEST(MoveGenScan, ThreatsAreListedStrongestFirst) {
+    Engine e;
+    // O: a four and an open three at once on 10,7; a plain four on 6,7.
+    setUp(e, 15, "O 7,7 8,7 9,7 10,4 10,5 10,6 X 6,6 11,7 1,1 2,2");
+    std::vector<int> out;
+    MoveGen(e.board()).strongest(kOwn, T_B4, out);
+    ASSERT_FALSE(out.empty());
+    for (size_t i = 1; i < out.size(); ++i)
+        EXPECT_GE(e.board().threat(out[i - 1], kOwn), e.board().threat(out[i], kOwn));
+    EXPECT_EQ(MoveGen(e.board()).first(kOwn, T_FIVE), -1);
+}
+
+} // namespace
