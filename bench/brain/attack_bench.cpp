@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
                            : v == Verdict::Claim ? "claim"
                                                  : "missed";
         std::printf("line %3d  %-7s  %-6s  move %-5s  %-8s depth %2d  score %6d  %5lld ms%s\n",
-                    p.line, p.attack ? "attack" : "defence", word, move.c_str(), c.how.c_str(),
-                    c.depth, c.score, static_cast<long long>(c.ms),
+                    p.line, p.attack ? "attack" : "defence", word, move.c_str(),
+                    mivo::howName(c.how), c.depth, c.score, static_cast<long long>(c.ms),
                     v == Verdict::Claim ? "  (a proven win not on the list: check it)" : "");
     }
     int all = solved[0] + solved[1], count = total[0] + total[1];
