@@ -1,9 +1,12 @@
 #include "fit.h"
 
 #include "board.h"
+#include "source.h"
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <stdexcept>
 
 namespace tune {
 
@@ -164,6 +167,32 @@ Params fit(const Samples& s, const Params& prior, double ridge, int iterations) 
         current = value;
         if (settled) break;
     }
+    return w;
+}
+
+std::vector<Game> readGameFiles(const std::vector<std::string>& paths) {
+    std::vector<Game> games;
+    for (const std::string& path : paths) {
+        std::ifstream in(path);
+        if (!in) throw std::runtime_error("cannot read " + path);
+        try {
+            for (Game& g : readGames(in)) games.push_back(std::move(g));
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(path + ": " + e.what());
+        }
+    }
+    return games;
+}
+
+mivo::eval::Weights fitWeights(const DataSet& d, double ridge) {
+    using mivo::eval::Weights;
+    const Weights& hand = mivo::eval::kHandWeights;
+    Params prior = mivo::eval::params(hand);
+    double scale = bestScale(d.train, prior);
+    for (double& v : prior) v *= scale;
+    Weights w = mivo::eval::withParams(hand, fit(d.train, prior, ridge));
+    w.orderDivisor = orderDivisorFor(w);
+    w.limit = kLimit;
     return w;
 }
 
