@@ -135,15 +135,20 @@ Params fit(const Samples& s, const Params& prior, double ridge, int iterations) 
     for (int it = 0; it < iterations; ++it) {
         Params grad{};
         std::vector<double> hess(kN * kN, 0.0);
+        std::vector<size_t> nonzero;
         for (size_t i = 0; i < s.size(); ++i) {
             const int16_t* x = &s.x[i * kN];
             double q = winProbability(dot(x, w));
             double g1 = (q - s.y[i]) * kPerUnit / n;
             double h1 = q * (1 - q) * kPerUnit * kPerUnit / n;
-            for (size_t j = 0; j < kN; ++j) {
-                if (x[j] == 0) continue;
+            nonzero.clear();
+            for (size_t j = 0; j < kN; ++j)
+                if (x[j] != 0) nonzero.push_back(j);
+            for (size_t a = 0; a < nonzero.size(); ++a) {
+                size_t j = nonzero[a];
                 grad[j] += g1 * x[j];
-                for (size_t k = 0; k <= j; ++k) hess[j * kN + k] += h1 * x[j] * x[k];
+                double hj = h1 * x[j];
+                for (size_t b = 0; b <= a; ++b) hess[j * kN + nonzero[b]] += hj * x[nonzero[b]];
             }
         }
         for (size_t j = 0; j < kN; ++j) {
