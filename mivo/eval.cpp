@@ -41,7 +41,8 @@ void load(const Weights& w) {
             value[r] = w.threat[r][t] + w.pair[r][a][b];
             for (uint8_t shape : s) value[r] += w.line[r][shape];
         }
-        int order = (value[MOVER] + value[WAITER]) / std::max<int>(1, w.orderDivisor);
+        int order = (value[MOVER] + value[WAITER] - w.pair[MOVER][a][b] - w.pair[WAITER][a][b]) /
+                    std::max<int>(1, w.orderDivisor);
         tables.point[key] = {value[MOVER], value[WAITER],
                              static_cast<int16_t>(std::clamp(order, -32000, 32000))};
     }
