@@ -21,7 +21,7 @@ struct SearchSettings {
     int quiesceWidth = 4;
 
     // Futility margins by remaining depth, and how deep the futility cut applies.
-    int futility[4] = {0, 150, 350, 700};
+    int futility[4] = {0, 37, 85, 171};
     int futilityDepth = 3;
     int futilityMoveDepth = 2;
     // Quiet moves kept at a calm node: by depth up to lateMoveDepth, then
