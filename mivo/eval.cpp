@@ -41,6 +41,8 @@ void load(const Weights& w) {
             value[r] = w.threat[r][t] + w.pair[r][a][b];
             for (uint8_t shape : s) value[r] += w.line[r][shape];
         }
+        // Ordering leaves the pairs out: with them the search took twice the
+        // nodes to the same depth, and played worse.
         int order = (value[MOVER] + value[WAITER] - w.pair[MOVER][a][b] - w.pair[WAITER][a][b]) /
                     std::max<int>(1, w.orderDivisor);
         tables.point[key] = {value[MOVER], value[WAITER],

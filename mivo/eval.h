@@ -27,7 +27,8 @@ struct Weights {
     int32_t line[2][S_COUNT];   // [role][shape], for each line through an empty point
     int32_t threat[2][T_COUNT]; // [role][threat], for each empty point
     int32_t tempo;              // for the side to move
-    // A point's value in move ordering is (mover's + waiter's value) / this.
+    // A point's value in move ordering is (mover's + waiter's value, without
+    // the pair) / this.
     int32_t orderDivisor;
     int32_t limit; // the score's bound, below every proven result
     // [role][strongest shape][second strongest], for each empty point: what two
