@@ -164,7 +164,7 @@ TEST(LearnedTable, FullTableLetsTheOldestGoAndKeepsThePending) {
     t.touch(9);      // met in play: fresh
     fill(t, cap, 50);
     EXPECT_LE(t.size(), mivo::kMaxEntries);
-    EXPECT_GE(t.size(), mivo::kMaxEntries - mivo::kEvictBatch);
+    EXPECT_GE(t.size(), mivo::kMaxEntries - mivo::kMaxEntries / 16);
     EXPECT_EQ(t.get(0).hod, 0) << "the oldest goes first";
     for (int32_t kept : {3, 7, 9, cap, cap + 49}) EXPECT_EQ(t.get(kept).key, kept) << kept;
     EXPECT_EQ(t.get(7).hod, 5);
