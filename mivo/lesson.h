@@ -17,6 +17,7 @@ struct LessonTuning {
     int64_t checkMs = 60;        // the whole check after a game; managers kill us soon
     uint64_t probeNodes = 20000; // per solver and position
     int climbAfter = 3;          // moves learned as losing in a position before blame climbs
+    int lostScore = 29000;       // our search's score, negated, that counts a position as lost
     int fourDepth = 40;
     int threatDepth = 8;
 };
@@ -69,6 +70,9 @@ class GameRecord {
     std::vector<OwnMove> moves_;
 };
 
+// A move we chose in its very position, with the lessons in hand, and not a forced
+// block: the only kind of move a lesson can change.
+bool isChoice(const OwnMove& m);
 // Whether an entry is a lesson for a board of this size.
 bool teaches(const LearnedEntry& e, int size);
 // The entry's w: the blamed move's stone count, how the blame fell, and how many

@@ -106,6 +106,104 @@ TEST(Learning, ALostGameRotatedOrMirroredIsNotLostTheSameWay) {
     }
 }
 
+// The judgement on a quiet board, where the check after the game finds no threat:
+// the search's scores alone show where the loss became forced.
+struct Judged {
+    const char* name;
+    std::vector<int> scores; // of our five moves; kLost: the search saw the loss there
+    int forced;              // a move that was a forced block; -1: none
+    int handed;              // a stone handed to us, not chosen; -1: none
+    int learnedAt;           // a move whose position has three others learned as losing
+    bool cornered;           // move 1 was played only because all else was learned
+    int blamed;
+    mivo::Blame why;
+};
+
+constexpr int kLost = -mivo::kMate - 10;
+
+class Judgement : public ::testing::TestWithParam<Judged> {};
+
+TEST_P(Judgement, BlamesTheEarliestForcedMoveAndClimbs) {
+    const Judged& c = GetParam();
+    mivo::Board board(15);
+    mivo::Budget budget;
+    mivo::Threats threats(board, budget);
+    mivo::LearnedTable table;
+    mivo::GameRecord record;
+    for (int i = 0; i < 5; ++i) {
+        board.place(mivo::pointIndex(1 + 3 * i, 1), mivo::BLACK); // far apart: no threats
+        bool chosen = i != c.handed;
+        record.add({1000 + i, static_cast<uint16_t>(i), board.stones(),
+                    c.scores[static_cast<size_t>(i)], chosen, chosen, i == c.forced,
+                    i == 1 && c.cornered});
+        board.place(mivo::pointIndex(1 + 3 * i, 13), mivo::WHITE);
+    }
+    for (int k = 0; c.learnedAt >= 0 && k < 3; ++k)
+        table.recordLoss(1000 + c.learnedAt, static_cast<uint16_t>(100 + k), 0,
+                         mivo::kLostFlag | mivo::kFoldedFlag | 15);
+    uint64_t hash = board.hash();
+    mivo::Verdict v = record.judge(board, threats, budget, table);
+    EXPECT_EQ(v.move, c.blamed) << c.name;
+    EXPECT_EQ(v.blame, c.why) << c.name;
+    EXPECT_EQ(board.stones(), 10) << c.name;
+    EXPECT_EQ(board.hash(), hash) << c.name << ": the board is left as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Judgement,
+    ::testing::Values(
+        Judged{"nothing_seen", {10, 20, 30, 40, 50}, -1, -1, -1, false, 4, mivo::Blame::LastMove},
+        Judged{"seen_from_move_2",
+               {10, 20, kLost, kLost, kLost},
+               -1,
+               -1,
+               -1,
+               false,
+               1,
+               mivo::Blame::SearchSaw},
+        Judged{"run_out_of_moves",
+               {10, 20, kLost, kLost, kLost},
+               -1,
+               -1,
+               1,
+               false,
+               0,
+               mivo::Blame::Climbed},
+        Judged{
+            "cornered", {10, 20, kLost, kLost, kLost}, -1, -1, -1, true, 0, mivo::Blame::Climbed},
+        Judged{"a_forced_block_passes_the_loss_back",
+               {10, 20, 30, kLost, kLost},
+               2,
+               -1,
+               -1,
+               false,
+               1,
+               mivo::Blame::SearchSaw},
+        Judged{"climbs_past_a_forced_block",
+               {10, 20, 30, 40, kLost},
+               2,
+               -1,
+               3,
+               false,
+               1,
+               mivo::Blame::Climbed},
+        Judged{"no_choice_before_to_climb_to",
+               {10, 20, kLost, kLost, kLost},
+               -1,
+               0,
+               1,
+               false,
+               1,
+               mivo::Blame::SearchSaw},
+        Judged{"a_stone_handed_to_us_is_not_blamed",
+               {10, 20, kLost, kLost, kLost},
+               -1,
+               1,
+               -1,
+               false,
+               2,
+               mivo::Blame::SearchSaw}));
+
 struct Ending {
     const char* name;
     const char* stones; // placed in this order: X first, then O, alternating
