@@ -107,23 +107,24 @@ TEST(Learning, ALostGameRotatedOrMirroredIsNotLostTheSameWay) {
 }
 
 // The judgement on a quiet board, where the check after the game finds no threat:
-// the search's scores alone show where the loss became forced.
+// the search's scores alone show where the game was lost.
 struct Judged {
     const char* name;
-    std::vector<int> scores; // of our five moves; kLost: the search saw the loss there
+    std::vector<int> scores; // of our five moves; kLost, kBad: the search saw the game lost
     int forced;              // a move that was a forced block; -1: none
     int handed;              // a stone handed to us, not chosen; -1: none
-    int learnedAt;           // a move whose position has three others learned as losing
+    int learnedAt;           // a move whose position has other moves learned as losing
     bool cornered;           // move 1 was played only because all else was learned
     int blamed;
     mivo::Blame why;
 };
 
-constexpr int kLost = -mivo::kMate - 10;
+constexpr int kLost = -mivo::kMate - 10;                 // proven
+constexpr int kBad = -mivo::kLessonTuning.lostScore - 1; // as good as lost
 
 class Judgement : public ::testing::TestWithParam<Judged> {};
 
-TEST_P(Judgement, BlamesTheEarliestForcedMoveAndClimbs) {
+TEST_P(Judgement, BlamesTheEarliestLostMoveAndClimbs) {
     const Judged& c = GetParam();
     mivo::Board board(15);
     mivo::Budget budget;
@@ -138,7 +139,7 @@ TEST_P(Judgement, BlamesTheEarliestForcedMoveAndClimbs) {
                     i == 1 && c.cornered});
         board.place(mivo::pointIndex(1 + 3 * i, 13), mivo::WHITE);
     }
-    for (int k = 0; c.learnedAt >= 0 && k < 3; ++k)
+    for (int k = 0; c.learnedAt >= 0 && k < mivo::kLessonTuning.climbAfter; ++k)
         table.recordLoss(1000 + c.learnedAt, static_cast<uint16_t>(100 + k), 0,
                          mivo::kLostFlag | mivo::kFoldedFlag | 15);
     uint64_t hash = board.hash();
@@ -149,60 +150,25 @@ TEST_P(Judgement, BlamesTheEarliestForcedMoveAndClimbs) {
     EXPECT_EQ(board.hash(), hash) << c.name << ": the board is left as it was";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Judgement,
-    ::testing::Values(
-        Judged{"nothing_seen", {10, 20, 30, 40, 50}, -1, -1, -1, false, 4, mivo::Blame::LastMove},
-        Judged{"seen_from_move_2",
-               {10, 20, kLost, kLost, kLost},
-               -1,
-               -1,
-               -1,
-               false,
-               1,
-               mivo::Blame::SearchSaw},
-        Judged{"run_out_of_moves",
-               {10, 20, kLost, kLost, kLost},
-               -1,
-               -1,
-               1,
-               false,
-               0,
-               mivo::Blame::Climbed},
-        Judged{
-            "cornered", {10, 20, kLost, kLost, kLost}, -1, -1, -1, true, 0, mivo::Blame::Climbed},
-        Judged{"a_forced_block_passes_the_loss_back",
-               {10, 20, 30, kLost, kLost},
-               2,
-               -1,
-               -1,
-               false,
-               1,
-               mivo::Blame::SearchSaw},
-        Judged{"climbs_past_a_forced_block",
-               {10, 20, 30, 40, kLost},
-               2,
-               -1,
-               3,
-               false,
-               1,
-               mivo::Blame::Climbed},
-        Judged{"no_choice_before_to_climb_to",
-               {10, 20, kLost, kLost, kLost},
-               -1,
-               0,
-               1,
-               false,
-               1,
-               mivo::Blame::SearchSaw},
-        Judged{"a_stone_handed_to_us_is_not_blamed",
-               {10, 20, kLost, kLost, kLost},
-               -1,
-               1,
-               -1,
-               false,
-               2,
-               mivo::Blame::SearchSaw}));
+using mivo::Blame;
+
+// clang-format off
+const Judged kJudged[] = {
+    // name                               scores of our five moves   forced handed learnedAt cornered blamed why
+    {"nothing_seen",                        {10, 20, 30, 40, 50},           -1, -1, -1, false, 4, Blame::LastMove},
+    {"seen_from_move_2",                    {10, 20, kBad, kLost, kLost},   -1, -1, -1, false, 1, Blame::SearchSaw},
+    {"a_worse_score_is_not_yet_lost",       {10, 20, kBad + 2, kBad, kLost}, -1, -1, -1, false, 2, Blame::SearchSaw},
+    {"run_out_of_moves",                    {10, 20, kLost, kLost, kLost},  -1, -1, 1, false, 0, Blame::Climbed},
+    {"cornered",                            {10, 20, kLost, kLost, kLost},  -1, -1, -1, true, 0, Blame::Climbed},
+    {"a_forced_block_passes_the_loss_back", {10, 20, 30, kLost, kLost},     2, -1, -1, false, 1, Blame::SearchSaw},
+    {"climbs_past_a_forced_block",          {10, 20, 30, 40, kLost},        2, -1, 3, false, 1, Blame::Climbed},
+    {"no_choice_before_to_climb_to",        {10, 20, kLost, kLost, kLost},  -1, 0, 1, false, 1, Blame::SearchSaw},
+    {"a_stone_handed_to_us_is_not_blamed",  {10, 20, kLost, kLost, kLost},  -1, 1, -1, false, 2, Blame::SearchSaw},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, Judgement, ::testing::ValuesIn(kJudged),
+                         [](const auto& judged) { return std::string(judged.param.name); });
 
 struct Ending {
     const char* name;
