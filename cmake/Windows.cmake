@@ -11,7 +11,7 @@ if(MINGW)
     add_link_options(-static)
 endif()
 
-# The zip for manager users. The classic manager speaks this protocol only to a
+# The zip for manager users, made by every build. The classic manager speaks this protocol only to a
 # program whose name starts with pbrain-; the brain sits beside it.
 set(VEXIL_ZIP ${CMAKE_BINARY_DIR}/vexil-${PROJECT_VERSION}-win64.zip)
 set(VEXIL_ZIP_STAGE ${CMAKE_BINARY_DIR}/zip-stage)
@@ -29,4 +29,4 @@ add_custom_command(
             --format=zip vexil/pbrain-vexil.exe vexil/mivo.dll vexil/README.txt
     DEPENDS vexil mivo ${PROJECT_SOURCE_DIR}/packaging/README.txt
     VERBATIM)
-add_custom_target(package_zip DEPENDS ${VEXIL_ZIP})
+add_custom_target(package_zip ALL DEPENDS ${VEXIL_ZIP})

@@ -173,8 +173,12 @@ int Engine::decide(const Limits& limits, Choice& c, std::vector<int>& avoid) {
     }
     std::vector<int> doubtful;
     if (!budget_.stopped()) avoidLosingToFours(solverNodes, doubtful);
-    int64_t soft = limits.timeMs < 0 ? -1 : limits.timeMs * set.softTimeNum / set.softTimeDen;
-    SearchRequest request{kOwn, limits.maxDepth, soft, avoid, doubtful, limits.onIteration};
+    auto share = [&](int num) {
+        return limits.timeMs < 0 ? -1 : limits.timeMs * num / set.softTimeDen;
+    };
+    SearchRequest request{
+        kOwn,  limits.maxDepth, share(set.softTimeNum), share(set.unstableTimeNum),
+        avoid, doubtful,        limits.onIteration};
     SearchOutcome out = search_.run(request);
     c.how = out.depth > 0 ? How::Search : How::Hurry;
     c.score = out.score;

@@ -68,16 +68,16 @@ std::array<double, kFeatures> params(const Weights& w) {
 }
 
 Weights withParams(const Weights& base, const std::array<double, kFeatures>& p) {
-    auto round16 = [](double v) {
-        return static_cast<int16_t>(std::clamp(std::lround(v), -32000L, 32000L));
+    auto roundValue = [](double v) {
+        return static_cast<int32_t>(std::clamp(std::lround(v), -1000000000L, 1000000000L));
     };
     Weights w = base;
     for (int r = 0; r < 2; ++r) {
-        for (int s = 0; s < S_COUNT; ++s) w.line[r][s] = round16(p[r * kRoleFeatures + s]);
+        for (int s = 0; s < S_COUNT; ++s) w.line[r][s] = roundValue(p[r * kRoleFeatures + s]);
         for (int t = 0; t < T_COUNT; ++t)
-            w.threat[r][t] = round16(p[r * kRoleFeatures + S_COUNT + t]);
+            w.threat[r][t] = roundValue(p[r * kRoleFeatures + S_COUNT + t]);
     }
-    w.tempo = round16(p[kFeatures - 1]);
+    w.tempo = roundValue(p[kFeatures - 1]);
     return w;
 }
 

@@ -19,17 +19,17 @@ namespace eval {
 
 enum Role : uint8_t { MOVER, WAITER };
 
-// Table values and weights are in eighths of a score point, so that small
-// weights keep their precision through the sums.
-inline constexpr int kUnit = 8;
+// Table values and weights are in 64ths of a score point, so that the small
+// weights of the commonest shapes keep their precision through the sums.
+inline constexpr int kUnit = 64;
 
 struct Weights {
-    int16_t line[2][S_COUNT];   // [role][shape], for each line through an empty point
-    int16_t threat[2][T_COUNT]; // [role][threat], for each empty point
-    int16_t tempo;              // for the side to move
+    int32_t line[2][S_COUNT];   // [role][shape], for each line through an empty point
+    int32_t threat[2][T_COUNT]; // [role][threat], for each empty point
+    int32_t tempo;              // for the side to move
     // A point's value in move ordering is (mover's + waiter's value) / this.
-    int16_t orderDivisor;
-    int16_t limit; // the score's bound, below every proven result
+    int32_t orderDivisor;
+    int32_t limit; // the score's bound, below every proven result
 };
 
 // The values built into the engine (weights.cpp, written by tools/tune).

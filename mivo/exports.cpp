@@ -2,8 +2,11 @@
 // engine as points. Nothing here throws: every failure inside becomes "no move".
 #include "brain.h"
 #include "engine.h"
+#include "info.h"
 
+#include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -13,6 +16,9 @@ mivo::Engine& engine() {
 }
 
 int dimension = 0;
+
+// What dejinfo tells about: the last move chosen in this game.
+std::optional<mivo::Choice> lastChoice;
 
 // A field of the board inside its border; false for the border and beyond.
 bool toPoint(uint16_t field, int& x, int& y) {
@@ -24,6 +30,15 @@ bool toPoint(uint16_t field, int& x, int& y) {
 
 uint16_t toField(const mivo::Choice& c) {
     return c.x < 0 ? 0 : static_cast<uint16_t>((c.y + 1) * dimension + c.x + 1);
+}
+
+// The line cut after a whole word, so that a short buffer gets a shorter line.
+std::string fitted(std::string line, size_t room) {
+    if (line.size() <= room) return line;
+    size_t cut = line.rfind(' ', room);
+    line.resize(cut == std::string::npos ? 0 : cut);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '|')) line.pop_back();
+    return line;
 }
 
 void place(uint16_t field, bool own) {
@@ -38,12 +53,15 @@ extern "C" {
 void bersr(uint16_t d) {
     dimension = d >= mivo::kMinSize + 2 && d <= mivo::kMaxSize + 2 ? d : 0;
     engine().setDimension(dimension);
+    lastChoice.reset();
 }
 void deska() {
     engine().clear();
+    lastChoice.reset();
 }
 void restart() {
     engine().clear();
+    lastChoice.reset();
 }
 void hrejX(uint16_t field) {
     place(field, false);
@@ -55,9 +73,23 @@ void hrejO(uint16_t field) {
 // A search that runs out of memory still answers with a legal point.
 uint16_t dejtah() {
     try {
-        return toField(engine().choose());
+        lastChoice = engine().choose();
     } catch (...) {
-        return toField(engine().anyEmpty());
+        lastChoice = engine().anyEmpty();
+    }
+    return toField(*lastChoice);
+}
+
+int dejinfo(char* text, int size) {
+    if (text == nullptr || size <= 0) return 0;
+    text[0] = '\0';
+    if (!lastChoice || lastChoice->x < 0) return 0;
+    try {
+        std::string line = fitted(mivo::searchInfo(*lastChoice), static_cast<size_t>(size - 1));
+        std::memcpy(text, line.c_str(), line.size() + 1);
+        return static_cast<int>(line.size());
+    } catch (...) {
+        return 0;
     }
 }
 

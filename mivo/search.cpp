@@ -18,6 +18,10 @@ int fromTable(int v, int ply) {
     return v >= kMate ? v - ply : v <= -kMate ? v + ply : v;
 }
 
+// The quiescence search's entries lie below every depth of the main search, so
+// that only the quiescence search takes its cuts from them.
+constexpr int kQuiesceDepth = -100;
+
 } // namespace
 
 Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
@@ -100,6 +104,15 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     }
     int stand = evaluate(me);
     if (stand >= beta || qdepth >= set_.quiesceFours || !board_.hasThreat(me, T_B4)) return stand;
+    uint64_t key = nodeKey();
+    if (const TTEntry* e = tt_.probe(key)) {
+        int v = fromTable(e->value, ply);
+        if (e->depth >= kQuiesceDepth &&
+            (e->bound == B_EXACT || (e->bound == B_LOWER && v >= beta) ||
+             (e->bound == B_UPPER && v <= alpha)))
+            return v;
+    }
+    int startAlpha = alpha;
     alpha = std::max(alpha, stand);
     auto& moves = lists_[static_cast<size_t>(ply)];
     moves.clear();
@@ -109,16 +122,21 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     for (int p : points_) moves.push_back({p, board_.value(p, me)});
     std::stable_sort(moves.begin(), moves.end(),
                      [](const Scored& a, const Scored& b) { return a.order > b.order; });
-    int best = stand;
+    int best = stand, bestMove = -1;
     for (size_t i = 0; i < moves.size() && static_cast<int>(i) < set_.quiesceWidth; ++i) {
         play(moves[i].move);
         int v = -quiesce(-beta, -alpha, ply + 1, qdepth + 1);
         unplay();
         if (budget_.stopped()) return best;
-        if (v > best) best = v;
+        if (v > best) {
+            best = v;
+            bestMove = moves[i].move;
+        }
         if (v > alpha) alpha = v;
         if (alpha >= beta) break;
     }
+    Bound bound = best >= beta ? B_LOWER : best > startAlpha ? B_EXACT : B_UPPER;
+    tt_.store(key, toTable(best, ply), bestMove, kQuiesceDepth, bound);
     return best;
 }
 
@@ -263,6 +281,7 @@ SearchOutcome Search::run(const SearchRequest& request) {
     leaveOut(moves, request.doubtful);
     SearchOutcome out{moves.front(), evaluate(request.us), 0, 0, {moves.front()}};
     if (moves.size() == 1) return out;
+    int lastBest = -1, lastScore = 0;
     for (int depth = 1; depth <= request.maxDepth; ++depth) {
         int best = -1;
         std::vector<int> pv;
@@ -276,7 +295,11 @@ SearchOutcome Search::run(const SearchRequest& request) {
             request.onIteration(
                 {depth, selDepth_, score, budget_.nodes(), budget_.elapsedMs(), pv});
         if (budget_.stopped() || std::abs(score) >= kMate) break;
-        if (request.softMs >= 0 && budget_.elapsedMs() > request.softMs) break;
+        bool unstable = depth > 1 && (best != lastBest || score < lastScore - set_.scoreDrop);
+        int64_t soft = unstable ? request.unstableMs : request.softMs;
+        if (soft >= 0 && budget_.elapsedMs() > soft) break;
+        lastBest = best;
+        lastScore = score;
     }
     return out;
 }

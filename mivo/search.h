@@ -35,6 +35,8 @@ struct SearchRequest {
     int maxDepth = 64;
     // When not negative, no new iteration starts once this much time is spent.
     int64_t softMs = -1;
+    // The same when the last iteration changed the best move or lost ground.
+    int64_t unstableMs = -1;
     // Left out at the root, the avoided first and then the doubtful, as long as
     // anything is left.
     std::vector<int> avoid;

@@ -21,7 +21,7 @@ struct SearchSettings {
     int quiesceWidth = 4;
 
     // Futility margins by remaining depth, and how deep the futility cut applies.
-    int futility[4] = {0, 150, 350, 700};
+    int futility[4] = {0, 37, 85, 171};
     int futilityDepth = 3;
     int futilityMoveDepth = 2;
     // Quiet moves kept at a calm node: by depth up to lateMoveDepth, then
@@ -48,9 +48,13 @@ struct SearchSettings {
     int solverFours = 40;
     int solverThreats = 8;
     uint64_t defenceCheckNodes = 3000;
-    // No new iteration starts once this share of the move's time is spent.
+    // No new iteration starts once this share of the move's time is spent, or the
+    // larger share when the last iteration changed the best move or its score fell
+    // by more than scoreDrop.
     int softTimeNum = 11;
+    int unstableTimeNum = 16;
     int softTimeDen = 20;
+    int scoreDrop = 30;
 };
 
 } // namespace mivo

@@ -26,6 +26,10 @@ std::string_view pathSeparators();
 // A stable position in the program's code, for the failure report.
 uint32_t codeAddress();
 
+// The export of that name of the brain library the program is bound to, looked up
+// now; nullptr when the library has none.
+void* brainExport(const char* name);
+
 class File {
   public:
     // For appending records: read and write, created when missing.

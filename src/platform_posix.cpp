@@ -1,3 +1,4 @@
+#include "brain.h"
 #include "failure.h"
 #include "platform.h"
 
@@ -84,6 +85,18 @@ uint32_t codeAddress() {
     if (::dladdr(self, &info) == 0) return 0;
     auto offset = reinterpret_cast<uintptr_t>(self) - reinterpret_cast<uintptr_t>(info.dli_fbase);
     return static_cast<uint32_t>(offset);
+}
+
+void* brainExport(const char* name) {
+    // The library that holds one of the bound exports, so that no other can answer.
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&dejtah), &info) == 0 || info.dli_fname == nullptr)
+        return nullptr;
+    void* library = ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    if (library == nullptr) return nullptr;
+    void* found = ::dlsym(library, name);
+    ::dlclose(library); // only the reference taken just now
+    return found;
 }
 
 File File::openForUpdate(const std::string& path) {

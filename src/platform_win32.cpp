@@ -1,3 +1,4 @@
+#include "brain.h"
 #include "failure.h"
 #include "platform.h"
 
@@ -126,6 +127,16 @@ uint32_t codeAddress() {
         return 0;
     auto offset = reinterpret_cast<uintptr_t>(here) - reinterpret_cast<uintptr_t>(self);
     return static_cast<uint32_t>(offset);
+}
+
+void* brainExport(const char* name) {
+    // The library that holds one of the bound exports, so that no other can answer.
+    HMODULE library = nullptr;
+    if (!::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                  GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                              reinterpret_cast<LPCSTR>(&dejtah), &library))
+        return nullptr;
+    return reinterpret_cast<void*>(::GetProcAddress(library, name));
 }
 
 File File::openForUpdate(const std::string& path) {

@@ -4,6 +4,8 @@
 #include "failure.h"
 #include "platform.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace vexil {
@@ -58,6 +60,22 @@ std::optional<std::string> LineReader::next() {
     return line;
 }
 
+std::string messageLine(brain::InfoFunction info) {
+    if (info == nullptr) return "";
+    std::array<char, 512> text{};
+    int said = info(text.data(), static_cast<int>(text.size()));
+    if (said <= 0) return "";
+    size_t length = std::min(static_cast<size_t>(said), text.size() - 1);
+    std::string_view saidText(text.data(), ::strnlen(text.data(), length));
+    if (saidText.empty()) return "";
+    std::string line;
+    line.reserve(saidText.size() + 10);
+    line.append("MESSAGE ").append(saidText);
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = ' ';
+    return line.append("\r\n");
+}
+
 int runCommands(Session& session, std::string_view module, uint32_t address) {
     try {
         while (!session.ended) {
@@ -66,7 +84,10 @@ int runCommands(Session& session, std::string_view module, uint32_t address) {
                 onEnd(session, "");
                 break;
             }
-            if (Reply reply = dispatch(session, *line)) session.write(*reply + "\r\n");
+            session.message.clear();
+            // One write for both, so that no reader ever sees the reply before its message.
+            if (Reply reply = dispatch(session, *line))
+                session.write(std::exchange(session.message, {}) + *reply + "\r\n");
         }
         return 0;
     } catch (const Failure& failure) {
@@ -86,14 +107,19 @@ namespace vexil {
 std::optional<Options> parseOptions(int argc, const char* const argv[]) {
     Options options;
     for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) != "--no-suggest") return std::nullopt;
-        options.suggest = false;
+        std::string_view option = argv[i];
+        if (option == "--no-suggest")
+            options.suggest = false;
+        else if (option == "--messages")
+            options.messages = true;
+        else
+            return std::nullopt;
     }
     return options;
 }
 
 int reportUsage() {
-    std::string_view usage = "usage: vexil [--no-suggest]\r\n";
+    std::string_view usage = "usage: vexil [--no-suggest] [--messages]\r\n";
     try {
         platform::writeOutput(usage.data(), usage.size());
     } catch (const Failure&) {
@@ -105,6 +131,9 @@ int serve(const Options& options) {
     LineReader input(platform::readInput);
     Session session{options, "", 0, input,
                     [](std::string_view text) { platform::writeOutput(text.data(), text.size()); }};
+    if (options.messages)
+        session.info =
+            reinterpret_cast<brain::InfoFunction>(platform::brainExport(brain::kInfoExport));
     std::string module = "vexil";
     try {
         std::string self = platform::executablePath();

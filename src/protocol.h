@@ -2,6 +2,8 @@
 // that has one, until END or the end of input.
 #pragma once
 
+#include "brain.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +38,8 @@ struct Options {
     // Answer a move request with "SUGGEST x,y" and wait for PLAY, or place the
     // brain's stone at once and answer "x,y".
     bool suggest = true;
+    // Precede each of the brain's own moves with a MESSAGE line about its search.
+    bool messages = false;
 };
 
 struct Session {
@@ -48,9 +52,15 @@ struct Session {
     // START must not drop.
     bool gameInProgress = false;
     bool ended = false;
+    brain::InfoFunction info = nullptr; // the brain's line about its search, when asked for
+    std::string message = {};           // goes out with the next reply, in the same piece
 };
 
 void upperCase(std::string& text);
+
+// "MESSAGE", a blank and the brain's line about its last search, ended by CR LF; empty
+// when the brain has nothing to say. The line is kept to one line of printable text.
+std::string messageLine(brain::InfoFunction info);
 
 // Command-line options; nothing for an unknown one.
 std::optional<Options> parseOptions(int argc, const char* const argv[]);

@@ -38,6 +38,7 @@ void saveIfPending(Session& s) {
 
 std::string suggest(Session& s) {
     uint16_t field = dejtah();
+    s.message = messageLine(s.info);
     std::string move = geometry::moveText(geometry::fieldPoint(field, s.boardDim));
     if (s.options.suggest) return "SUGGEST " + move;
     hrejO(field);

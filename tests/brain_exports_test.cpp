@@ -47,8 +47,10 @@ struct Library {
     void* handle;
 };
 
-TEST(BrainExports, VersionScriptLetsOutTheList) {
-    EXPECT_EQ(versionScriptNames(), listed());
+TEST(BrainExports, VersionScriptLetsOutTheListAndTheSearchLine) {
+    std::set<std::string> wanted = listed();
+    wanted.insert(brain::kInfoExport);
+    EXPECT_EQ(versionScriptNames(), wanted);
 }
 
 TEST(BrainExports, EveryBrainExportsTheList) {
@@ -57,6 +59,11 @@ TEST(BrainExports, EveryBrainExportsTheList) {
         for (const std::string& name : listed())
             EXPECT_TRUE(library.exports(name)) << path << ": " << name;
     }
+}
+
+TEST(BrainExports, OnlyTheShippedBrainTellsAboutItsSearch) {
+    EXPECT_TRUE(Library(MIVO_LIBRARY).exports(brain::kInfoExport));
+    EXPECT_FALSE(Library(RECBRAIN_LIBRARY).exports(brain::kInfoExport));
 }
 
 } // namespace

@@ -24,19 +24,25 @@ struct Case {
     std::vector<std::string> args = {};
 };
 
+// Each case also runs with --messages: the recording brain has only the 25 exports,
+// so the option must change nothing, byte for byte and call for call.
 void expectCases(const std::vector<Case>& cases) {
     for (const auto& c : cases) {
-        Sandbox box;
-        box.script(c.script);
-        RunOptions options;
-        options.args = c.args;
-        auto r = box.run(c.input, options);
-        EXPECT_EQ(r.out, c.output) << c.name;
-        EXPECT_EQ(r.exitCode, 0) << c.name;
-        EXPECT_EQ(r.err, "") << c.name;
-        Calls expected = c.calls;
-        expected.push_back("dejhidx0");
-        EXPECT_EQ(box.calls(), expected) << c.name;
+        for (bool messages : {false, true}) {
+            Sandbox box;
+            box.script(c.script);
+            RunOptions options;
+            options.args = c.args;
+            if (messages) options.args.push_back("--messages");
+            std::string name = std::string(c.name) + (messages ? " with --messages" : "");
+            auto r = box.run(c.input, options);
+            EXPECT_EQ(r.out, c.output) << name;
+            EXPECT_EQ(r.exitCode, 0) << name;
+            EXPECT_EQ(r.err, "") << name;
+            Calls expected = c.calls;
+            expected.push_back("dejhidx0");
+            EXPECT_EQ(box.calls(), expected) << name;
+        }
     }
 }
 
@@ -242,13 +248,16 @@ TEST(Commands, NoSuggestPlacesTheBrainsMove) {
 }
 
 TEST(Commands, UnknownOptionIsRefused) {
-    Sandbox box;
-    RunOptions options;
-    options.args = {"--fast"};
-    auto r = box.run("START 15\n", options);
-    EXPECT_EQ(r.out, "usage: vexil [--no-suggest]\r\n");
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(box.calls().empty());
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--fast"}, {"--messages", "--fast"}, {"--MESSAGES"}}) {
+        Sandbox box;
+        RunOptions options;
+        options.args = args;
+        auto r = box.run("START 15\n", options);
+        EXPECT_EQ(r.out, "usage: vexil [--no-suggest] [--messages]\r\n") << args.back();
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(box.calls().empty());
+    }
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // The brain's bench: fixed positions searched to a fixed depth, printing nodes,
 // nodes per second and a node-count signature that changes whenever the search
 // does. With --time it instead gives every position that many milliseconds and
-// prints the depth reached. With --learned N the learned table is first filled
-// with N records of lessons for positions that never come up, as a file of N
-// records would load, to show what a full table costs in memory and speed.
+// prints the depth reached. --iterations adds a line per finished iteration.
+// With --learned N the learned table is first filled with N records of lessons
+// for positions that never come up, as a file of N records would load, to show
+// what a full table costs in memory and speed.
 //
-//   brain_bench [--depth N] [--time MS] [--learned N]
+//   brain_bench [--depth N] [--time MS] [--iterations] [--learned N]
 #include "position.h"
 
 #include <chrono>
@@ -33,6 +34,20 @@ constexpr BenchPosition kPositions[] = {
     {15, "X 7,7 8,8 6,8 8,6 O 7,8 6,7 9,7 7,6"},
     {20, "X 10,10 11,11 9,11 11,9 O 10,11 9,10 12,10 10,9"},
 };
+
+bool flag(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) return true;
+    return false;
+}
+
+void printIteration(const mivo::Iteration& it) {
+    std::printf("  depth %2d  seldepth %3d  score %6d  nodes %9llu  %6lld ms  pv", it.depth,
+                it.selDepth, it.score, static_cast<unsigned long long>(it.nodes),
+                static_cast<long long>(it.ms));
+    for (int p : it.pv) std::printf(" %d,%d", mivo::pointX(p), mivo::pointY(p));
+    std::printf("\n");
+}
 
 int argument(int argc, char** argv, const char* name, int fallback) {
     for (int i = 1; i + 1 < argc; ++i)
@@ -85,6 +100,7 @@ mivo::LearnedTable learnedTable(int records) {
 int main(int argc, char** argv) {
     int depth = argument(argc, argv, "--depth", 8);
     int timeMs = argument(argc, argv, "--time", -1);
+    bool iterations = flag(argc, argv, "--iterations");
     int records = argument(argc, argv, "--learned", 0);
     mivo::LearnedTable learned = learnedTable(records);
     uint64_t totalNodes = 0, signature = 0;
@@ -97,6 +113,7 @@ int main(int argc, char** argv) {
         mivo::Limits limits;
         limits.maxDepth = timeMs < 0 ? depth : 64;
         limits.timeMs = timeMs;
+        if (iterations) limits.onIteration = printIteration;
         mivo::Choice c = engine.choose(limits);
         totalNodes += c.nodes;
         totalMs += c.ms;

@@ -88,6 +88,10 @@ void writeFile(const fs::path& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+fs::path shippedBrain() {
+    return setting("VEXIL_MIVO", VEXIL_SHIPPED_BRAIN);
+}
+
 Sandbox::Sandbox() : Sandbox(setting("VEXIL_BRAIN", VEXIL_DEFAULT_BRAIN)) {}
 
 Sandbox::Sandbox(const fs::path& brain) {

@@ -1,7 +1,8 @@
 // Runs the real program as a manager would: copied into a fresh folder beside the
 // recording brain, bytes in over a pipe, bytes out, exit code, brain calls and the
-// learned-data file read back. VEXIL_EXE, VEXIL_BRAIN and VEXIL_EMULATOR (a command
-// to run the program under, such as wine) point it at another build.
+// learned-data file read back. VEXIL_EXE, VEXIL_BRAIN, VEXIL_MIVO (the brain we ship) and
+// VEXIL_EMULATOR (a command to run the program under, such as wine) point it at
+// another build.
 #pragma once
 
 #include <chrono>
@@ -85,6 +86,9 @@ class Process {
     int pid_ = -1, in_ = -1, out_ = -1, err_ = -1;
     std::string pending_;
 };
+
+// The brain library we ship, for tests that need a brain that plays.
+std::filesystem::path shippedBrain();
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, std::string_view bytes);

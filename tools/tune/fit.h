@@ -1,0 +1,44 @@
+// The fit: positions sampled from self-play as features with a label (the side to
+// move's result), and a logistic regression of the evaluation's parameters on
+// them, the score on the engine's scale (400 about a 90% chance to win).
+#pragma once
+
+#include "eval.h"
+#include "games.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tune {
+
+using Params = std::array<double, mivo::eval::kFeatures>;
+
+struct Samples {
+    std::vector<int16_t> x; // kFeatures a sample
+    std::vector<float> y;   // the side to move's score, 0 to 1
+    size_t size() const { return y.size(); }
+    void add(const mivo::eval::Features& f, double label);
+};
+
+struct DataSet {
+    Samples train, heldOut;
+    size_t games = 0;
+};
+
+// Every sampled position of the games; about one game in heldOutOneIn, chosen
+// by the seed, goes to the held-out set.
+DataSet samplesOf(const std::vector<Game>& games, uint64_t seed, unsigned heldOutOneIn);
+
+// The win probability of a score in the tables' units (kUnit a point).
+double winProbability(double units);
+// The mean log loss of params on s; scale multiplies every score.
+double logLoss(const Samples& s, const Params& p, double scale = 1);
+// The scale that fits params best on s, as with a hand-set evaluation.
+double bestScale(const Samples& s, const Params& p);
+
+// Newton's method on the log loss with a ridge towards prior, scaled to each
+// feature, so that what the data leaves open stays as the prior has it.
+Params fit(const Samples& s, const Params& prior, double ridge, int iterations = 30);
+
+} // namespace tune

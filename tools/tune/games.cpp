@@ -1,0 +1,166 @@
+#include "games.h"
+
+#include "board.h"
+#include "engine.h"
+#include "search.h"
+
+#include <cstdio>
+#include <istream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tune {
+
+std::string gameLine(const Game& g) {
+    std::ostringstream out;
+    out << g.size << ' ' << g.blackScore << ' ';
+    if (g.sampled.empty()) out << '-';
+    for (size_t i = 0; i < g.sampled.size(); ++i) out << (i ? "," : "") << g.sampled[i];
+    for (Point p : g.moves) out << ' ' << p.x << ',' << p.y;
+    return out.str();
+}
+
+bool parseGame(const std::string& line, Game& g, std::string& error) {
+    std::istringstream in(line);
+    std::string plies;
+    g = Game{};
+    if (!(in >> g.size >> g.blackScore >> plies) || g.size < mivo::kMinSize ||
+        g.size > mivo::kMaxSize)
+        return error = "no size, score and plies", false;
+    if (g.blackScore != 0 && g.blackScore != 0.5 && g.blackScore != 1)
+        return error = "a score other than 0, 0.5 or 1", false;
+    std::string word;
+    while (in >> word) {
+        Point p{-1, -1};
+        char comma = 0;
+        std::istringstream(word) >> p.x >> comma >> p.y;
+        if (comma != ',' || p.x < 0 || p.y < 0 || p.x >= g.size || p.y >= g.size)
+            return error = "a move off the board: " + word, false;
+        g.moves.push_back(p);
+    }
+    if (plies != "-") {
+        std::istringstream list(plies);
+        int ply;
+        while (list >> ply) {
+            if (ply < 0 || ply > static_cast<int>(g.moves.size()))
+                return error = "a sampled ply beyond the game", false;
+            g.sampled.push_back(ply);
+            list.ignore(1, ',');
+        }
+    }
+    return true;
+}
+
+std::vector<Game> readGames(std::istream& in) {
+    std::vector<Game> games;
+    std::string line, error;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (line.empty()) continue;
+        Game g;
+        if (!parseGame(line, g, error))
+            throw std::runtime_error("line " + std::to_string(n) + ": " + error);
+        games.push_back(std::move(g));
+    }
+    return games;
+}
+
+namespace {
+
+uint64_t splitmix(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Two engines, one a side, each seeing its own stones as its own, and a board of
+// the true colours for the rules. The engines keep their default hash table: a
+// memory limit would size it by what the process holds, and so change the games.
+struct Table {
+    mivo::Engine side[2];
+    mivo::Board board;
+    explicit Table(int size) : board(size) {
+        for (auto& e : side) e.setDimension(size + 2);
+    }
+    mivo::Stone toMove() const { return board.stones() % 2 ? mivo::WHITE : mivo::BLACK; }
+    bool play(Point p) {
+        int index = mivo::pointIndex(p.x, p.y);
+        if (!board.empty(index)) return false;
+        bool black = toMove() == mivo::BLACK;
+        side[0].place(p.x, p.y, black);
+        side[1].place(p.x, p.y, !black);
+        board.place(index, toMove());
+        return true;
+    }
+    mivo::Choice think(uint64_t nodes) {
+        mivo::Limits limits;
+        limits.maxNodes = nodes;
+        return side[board.stones() % 2].choose(limits);
+    }
+};
+
+constexpr int kRandomStonesMin = 3, kRandomStonesMax = 5;
+// A random opening is kept when a short search scores it within this, hand-set scale.
+constexpr int kBalanced = 150;
+
+// Stones near the centre, each within two of one already placed.
+std::vector<Point> randomOpening(int size, uint64_t& rng) {
+    for (;;) {
+        Table t(size);
+        std::vector<Point> moves{{size / 2, size / 2}};
+        t.play(moves[0]);
+        int stones = kRandomStonesMin +
+                     static_cast<int>(splitmix(rng) % (kRandomStonesMax - kRandomStonesMin + 1));
+        while (static_cast<int>(moves.size()) < stones) {
+            Point base = moves[splitmix(rng) % moves.size()];
+            Point p{base.x + static_cast<int>(splitmix(rng) % 5) - 2,
+                    base.y + static_cast<int>(splitmix(rng) % 5) - 2};
+            if (p.x < 0 || p.y < 0 || p.x >= size || p.y >= size || !t.play(p)) continue;
+            moves.push_back(p);
+        }
+        mivo::Stone me = t.toMove();
+        if (t.board.hasThreat(mivo::other(me), mivo::T_B4)) continue;
+        mivo::Choice c = t.think(3000);
+        if (c.how == mivo::How::Search && std::abs(c.score) <= kBalanced) return moves;
+    }
+}
+
+// A position worth learning from: no four on the board, and the side to move
+// cannot make an open four (the search settles those without the evaluation).
+bool quiet(const mivo::Board& b, mivo::Stone toMove) {
+    using namespace mivo;
+    return b.winner() == EMPTY && !b.hasThreat(BLACK, T_FIVE) && !b.hasThreat(WHITE, T_FIVE) &&
+           !b.hasThreat(toMove, T_FLEX4);
+}
+
+} // namespace
+
+Game playGame(const SelfPlay& s, uint64_t index) {
+    uint64_t rng = s.seed * 0x100000001B3ull ^ (index + 1) * 0xC2B2AE3D27D4EB4Full;
+    splitmix(rng);
+    Game g;
+    g.size = splitmix(rng) % 4 == 0 ? 20 : 15;
+    const auto& committed = g.size == 20 ? s.openings20 : s.openings15;
+    std::vector<Point> opening;
+    if (index % 2 == 0 && !committed.empty())
+        opening = committed[(index / 2) % committed.size()];
+    else
+        opening = randomOpening(g.size, rng);
+    uint64_t nodes = s.minNodes + splitmix(rng) % (s.maxNodes - s.minNodes + 1);
+    Table t(g.size);
+    for (Point p : opening)
+        if (t.play(p)) g.moves.push_back(p);
+    while (t.board.winner() == mivo::EMPTY && !t.board.full()) {
+        if (quiet(t.board, t.toMove()) && splitmix(rng) % s.sampleOneIn == 0)
+            g.sampled.push_back(t.board.stones());
+        mivo::Choice c = t.think(nodes);
+        Point p{c.x, c.y};
+        if (c.x < 0 || !t.play(p)) throw std::runtime_error("the engine gave no legal move");
+        g.moves.push_back(p);
+    }
+    mivo::Stone w = t.board.winner();
+    g.blackScore = w == mivo::BLACK ? 1 : w == mivo::WHITE ? 0 : 0.5;
+    return g;
+}
+
+} // namespace tune

@@ -1,0 +1,48 @@
+// Self-play games for the tuner, and the file they are kept in: one game a line,
+//
+//   SIZE BLACK_SCORE PLIES MOVES
+//
+// BLACK_SCORE 1, 0.5 or 0; PLIES the comma-separated stone counts of the sampled
+// positions (or "-"); MOVES the game as "x,y" from black's first stone on.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tune {
+
+struct Point {
+    int x;
+    int y;
+};
+
+struct Game {
+    int size = 15;
+    double blackScore = 0.5;
+    std::vector<int> sampled;
+    std::vector<Point> moves;
+};
+
+std::string gameLine(const Game& g);
+// False, with the reason in error, when the line is no game.
+bool parseGame(const std::string& line, Game& g, std::string& error);
+// Every game of the stream; throws std::runtime_error naming a bad line.
+std::vector<Game> readGames(std::istream& in);
+
+struct SelfPlay {
+    uint64_t seed = 1;
+    uint64_t minNodes = 3000;
+    uint64_t maxNodes = 9000;
+    // Of the positions that may be sampled, about one in this many is.
+    unsigned sampleOneIn = 4;
+    std::vector<std::vector<Point>> openings15, openings20;
+};
+
+// Game number index of the set: every second one starts from a committed opening,
+// the others from a random balanced one; one in four is on 20x20. The same
+// settings and index always give the same game.
+Game playGame(const SelfPlay& s, uint64_t index);
+
+} // namespace tune

@@ -1,0 +1,123 @@
+// The fitting tool: a logistic fit of the evaluation to self-play positions,
+// written out as the engine's weights.
+//
+//   tune --data FILE [--data FILE ...] [--seed S] [--ridge R] [--out PATH] [--note TEXT]
+//
+// Prints the log loss of the hand-set and the fitted values, on the positions fitted
+// and on the held-out ones (one game in ten, chosen by the seed); --out writes
+// the fitted values as C++ source, whole or not at all.
+#include "fit.h"
+#include "source.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kHeldOutOneIn = 10;
+constexpr int32_t kLimit = 20000;
+constexpr double kRidge = 3e-3;
+
+int usage() {
+    std::fputs("usage: tune --data FILE [--data FILE ...] [--seed S] [--ridge R] [--out PATH] "
+               "[--note TEXT]\n",
+               stderr);
+    return 2;
+}
+
+void writeWhole(const std::string& path, const std::string& text) {
+    std::string temp = path + ".new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) throw std::runtime_error("cannot write " + temp);
+    }
+    std::filesystem::rename(temp, path);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> data;
+    uint64_t seed = 1;
+    std::string out, note;
+    double ridge = kRidge;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (i + 1 >= argc) return usage();
+        std::string v = argv[++i];
+        if (a == "--data")
+            data.push_back(v);
+        else if (a == "--seed") {
+            try {
+                seed = std::stoull(v);
+            } catch (const std::exception&) {
+                return usage();
+            }
+        } else if (a == "--out")
+            out = v;
+        else if (a == "--ridge") {
+            try {
+                ridge = std::stod(v);
+            } catch (const std::exception&) {
+                return usage();
+            }
+            if (!(ridge >= 0)) return usage();
+        } else if (a == "--note")
+            note = v;
+        else
+            return usage();
+    }
+    if (data.empty()) return usage();
+    try {
+        std::vector<tune::Game> games;
+        for (const std::string& path : data) {
+            std::ifstream in(path);
+            if (!in) throw std::runtime_error("cannot read " + path);
+            for (tune::Game& g : tune::readGames(in)) games.push_back(std::move(g));
+        }
+        tune::DataSet d = tune::samplesOf(games, seed, kHeldOutOneIn);
+        using mivo::eval::Weights;
+        const Weights& hand = mivo::eval::kHandWeights;
+        tune::Params handP = mivo::eval::params(hand);
+        double handScale = tune::bestScale(d.train, handP);
+        tune::Params prior = handP;
+        for (double& v : prior) v *= handScale;
+        Weights w = mivo::eval::withParams(hand, tune::fit(d.train, prior, ridge));
+        w.orderDivisor = tune::orderDivisorFor(w);
+        w.limit = kLimit;
+        tune::Params fitted = mivo::eval::params(w);
+        std::ostringstream report;
+        char line[200];
+        std::snprintf(line, sizeof line, "%zu games, %zu positions fitted, %zu held out\n", d.games,
+                      d.train.size(), d.heldOut.size());
+        report << line;
+        std::snprintf(line, sizeof line,
+                      "log loss held out: hand-set %.4f (%.4f at its best scale, 1/%.1f), "
+                      "fitted %.4f\n",
+                      tune::logLoss(d.heldOut, handP), tune::logLoss(d.heldOut, handP, handScale),
+                      1 / handScale, tune::logLoss(d.heldOut, fitted));
+        report << line;
+        std::snprintf(line, sizeof line, "log loss fitted positions: hand-set %.4f, fitted %.4f\n",
+                      tune::logLoss(d.train, handP, handScale), tune::logLoss(d.train, fitted));
+        report << line;
+        std::fputs(report.str().c_str(), stdout);
+        if (!out.empty()) {
+            std::string header = "The evaluation's values, in 64ths of a score point, written by "
+                                 "tools/tune\n(seed " +
+                                 std::to_string(seed) + "); do not edit.\n" +
+                                 (note.empty() ? "" : note + "\n") + report.str();
+            writeWhole(out, tune::weightsSource(w, header));
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tune: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
