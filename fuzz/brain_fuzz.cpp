@@ -80,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 3: e.clear(); break;
         case 4: e.setDimension(in.next() % 24); break;
         case 5: learn(e, in); break;
-        case 6: e.pending(); break;
+        case 6:
+            e.judgeGame();
+            e.pending();
+            break;
         default: e.learned().clear(); break;
         }
     }

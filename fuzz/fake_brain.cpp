@@ -2,6 +2,9 @@
 
 #include "brain.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace fakebrain {
 
 State& state() {
@@ -107,6 +110,13 @@ void berfg(int32_t index, uint8_t fg) {
     sameIndex(index);
     state().partial.fg = fg;
     state().replayed.push_back(state().partial);
+}
+
+// As careless as a brain may be within its buffer: any bytes, any length claimed.
+int dejinfo(char* text, int size) {
+    const std::string& info = state().info;
+    std::memcpy(text, info.data(), std::min(info.size(), static_cast<size_t>(size)));
+    return state().infoLength;
 }
 }
 

@@ -6,6 +6,7 @@
 #include "dna.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace fakebrain {
@@ -23,6 +24,8 @@ struct State {
     bool indexChanged = false; // a setter of one record was given another index
     unsigned clears = 0;
     unsigned stones = 0;
+    std::string info;   // what dejinfo writes, as far as the buffer goes
+    int infoLength = 0; // and the length it claims
 };
 
 State& state();

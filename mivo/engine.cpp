@@ -52,7 +52,20 @@ bool Engine::place(int x, int y, bool own) {
 Choice Engine::choose() {
     Limits limits;
     limits.timeMs = moveBudgetMs(time_, size() * size() - board_.stones());
+    // A load of the learned data comes within the same move request.
+    if (loadStarted_) {
+        auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - *loadStarted_)
+                         .count();
+        limits.timeMs = std::max<int64_t>(1, limits.timeMs - spent);
+        loadStarted_.reset();
+    }
     return choose(limits);
+}
+
+void Engine::beginLoad() {
+    loadStarted_ = std::chrono::steady_clock::now();
+    learned_.clear();
 }
 
 Choice Engine::choose(const Limits& limits) {

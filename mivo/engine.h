@@ -12,8 +12,10 @@
 #include "threats.h"
 #include "tt.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace mivo {
@@ -78,13 +80,19 @@ class Engine {
     Choice choose();
 
     TimeSettings& time() { return time_; }
-    void setMemoryLimit(int32_t bytes) { memoryLimit_ = bytes; }
+    void setMemoryLimit(int32_t bytes) {
+        memoryLimit_ = bytes;
+        learned_.limitMemory(bytes);
+    }
     size_t hashBytes() const { return tt_.bytes(); }
     // The search's tunable numbers, for test matches and the tuner.
     const SearchSettings& settings() const { return search_.settings(); }
     void configure(const SearchSettings& settings) { search_.configure(settings); }
 
     LearnedTable& learned() { return learned_; }
+    // Empties the table for a load; the next move under the manager's clock
+    // counts the load's time as its own.
+    void beginLoad();
     bool learnedLoaded = false;
     // Once a game: when it is lost, learns which of our moves lost it, within a
     // short check, and leaves that entry pending.
@@ -130,6 +138,7 @@ class Engine {
     int32_t memoryLimit_ = 0;
     bool hasBoard_ = false;
     bool judged_ = false;
+    std::optional<std::chrono::steady_clock::time_point> loadStarted_;
     Stone lastColour_ = EMPTY;
     LastChoice last_;
 };

@@ -125,7 +125,7 @@ void berhidx0(int32_t index) {
     engine().setPending(index);
 }
 void clearDNA() {
-    engine().learned().clear();
+    engine().beginLoad();
 }
 
 int64_t dejkey(int32_t index) {

@@ -9,6 +9,9 @@
 namespace mivo {
 
 std::string scoreText(int score) {
+    // kMate itself marks a win the threat solvers proved without counting its plies.
+    if (score == kMate) return "+W";
+    if (score == -kMate) return "-W";
     if (score >= kMate) return "+W" + std::to_string(kWin - score);
     if (score <= -kMate) return "-W" + std::to_string(kWin + score);
     return (score > 0 ? "+" : "") + std::to_string(score);

@@ -11,7 +11,8 @@ namespace mivo {
 
 std::string searchInfo(const Choice& choice);
 
-// From our side: "+83", "-83", "0"; a proven win in n plies "+Wn", a loss "-Wn".
+// From our side: "+83", "-83", "0"; a proven win in n plies "+Wn", a loss "-Wn";
+// a win or loss of uncounted length "+W", "-W".
 std::string scoreText(int score);
 // Three significant digits at most: "950", "12.3K", "1.1M", "2.05G".
 std::string shortCount(uint64_t count);

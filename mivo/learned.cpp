@@ -1,19 +1,29 @@
 #include "learned.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace mivo {
 
 void LearnedTable::clear() {
     auto kept = pending_ == kNoEntry ? entries_.end() : entries_.find(pending_);
-    if (kept == entries_.end()) {
-        entries_.clear();
-    } else {
-        Slot slot = kept->second;
-        entries_.clear();
-        entries_.emplace(pending_, slot);
+    std::optional<Slot> slot;
+    if (kept != entries_.end()) slot = kept->second;
+    entries_.clear();
+    order_.clear();
+    last_ = nullptr;
+    lastIndex_ = kNoEntry;
+    if (slot) {
+        entries_.emplace(pending_, *slot);
+        order_.emplace_back(slot->stamp, pending_);
     }
     byKeyStale_ = true;
+}
+
+void LearnedTable::limitMemory(int64_t bytes) {
+    size_t share = bytes <= 0 ? kMaxEntries : static_cast<size_t>(bytes) / 8 / kEntryBytes;
+    capacity_ = std::clamp(share, kMinEntries, kMaxEntries);
+    if (entries_.size() >= capacity_) makeRoom();
 }
 
 LearnedEntry LearnedTable::get(int32_t index) const {
@@ -21,28 +31,48 @@ LearnedEntry LearnedTable::get(int32_t index) const {
     return it == entries_.end() ? LearnedEntry{} : it->second.entry;
 }
 
+LearnedTable::Slot& LearnedTable::freshen(int32_t index, Slot& slot) {
+    slot.stamp = ++clock_;
+    order_.emplace_back(slot.stamp, index);
+    if (order_.size() > 2 * entries_.size() + 1024) compactOrder();
+    return slot;
+}
+
 LearnedEntry& LearnedTable::at(int32_t index) {
     // Any field may change through the reference, the key included.
     byKeyStale_ = true;
+    if (last_ && index == lastIndex_) return last_->entry;
     auto it = entries_.find(index);
     if (it == entries_.end()) {
-        if (entries_.size() >= kMaxEntries) makeRoom();
+        if (entries_.size() >= capacity_) makeRoom();
         it = entries_.emplace(index, Slot{}).first;
     }
-    it->second.stamp = ++clock_;
-    return it->second.entry;
+    lastIndex_ = index;
+    last_ = &freshen(index, it->second);
+    return last_->entry;
 }
 
-// Oldest first: the entries whose last loss, replay or use lies furthest back.
+// Oldest first: the entry whose last loss, replay or use lies furthest back.
 void LearnedTable::makeRoom() {
-    std::vector<std::pair<uint64_t, int32_t>> ages;
-    ages.reserve(entries_.size());
-    for (const auto& [index, slot] : entries_)
-        if (index != pending_ || pending_ == kNoEntry) ages.emplace_back(slot.stamp, index);
-    size_t drop = std::min(kEvictBatch, ages.size());
-    std::nth_element(ages.begin(), ages.begin() + static_cast<std::ptrdiff_t>(drop), ages.end());
-    for (size_t i = 0; i < drop; ++i) entries_.erase(ages[i].second);
+    while (entries_.size() >= capacity_ && !order_.empty()) {
+        auto [stamp, index] = order_.front();
+        order_.pop_front();
+        auto it = entries_.find(index);
+        if (it == entries_.end() || it->second.stamp != stamp) continue;
+        if (index == pending_ && pending_ != kNoEntry) {
+            order_.emplace_back(stamp, index); // spared, and met again last
+            continue;
+        }
+        if (index == lastIndex_) last_ = nullptr;
+        entries_.erase(it);
+    }
     byKeyStale_ = true;
+}
+
+void LearnedTable::compactOrder() {
+    order_.clear();
+    for (const auto& [index, slot] : entries_) order_.emplace_back(slot.stamp, index);
+    std::sort(order_.begin(), order_.end());
 }
 
 void LearnedTable::indexByKey() const {
@@ -65,7 +95,7 @@ std::vector<std::pair<int32_t, LearnedEntry>> LearnedTable::lessons(int64_t key)
 
 void LearnedTable::touch(int32_t index) {
     auto it = entries_.find(index);
-    if (it != entries_.end()) it->second.stamp = ++clock_;
+    if (it != entries_.end()) freshen(index, it->second);
 }
 
 uint32_t LearnedTable::slotFor(int64_t key, uint16_t kam) {

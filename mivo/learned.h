@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -25,8 +26,10 @@ inline constexpr uint8_t kLostFlag = 0x80;
 inline constexpr uint8_t kFoldedFlag = 0x40;
 inline constexpr uint8_t kSizeMask = 0x1F;
 inline constexpr size_t kMaxEntries = 200000;
-// A full table makes room for this many at once, so a long file loads in time.
-inline constexpr size_t kEvictBatch = kMaxEntries / 16;
+// What an entry costs in memory, its indexes included, rounded up; a memory limit
+// gives the table at most an eighth of itself.
+inline constexpr size_t kEntryBytes = 128;
+inline constexpr size_t kMinEntries = 1000;
 
 inline constexpr int32_t kNoEntry = -1;
 
@@ -36,10 +39,13 @@ class LearnedTable {
     void clear();
     bool empty() const { return entries_.empty(); }
     size_t size() const { return entries_.size(); }
+    // kMaxEntries, or less under a small memory limit in bytes (0: none).
+    void limitMemory(int64_t bytes);
+    size_t capacity() const { return capacity_; }
 
     // A missing index reads as zeros and is not created.
     LearnedEntry get(int32_t index) const;
-    // Creates the entry when missing. A full table first lets go of the entries
+    // Creates the entry when missing. A full table first lets go of the entry
     // least recently learned, replayed or met in play; never the pending one.
     LearnedEntry& at(int32_t index);
 
@@ -61,13 +67,22 @@ class LearnedTable {
         uint64_t stamp;
     };
 
+    Slot& freshen(int32_t index, Slot& slot);
     void makeRoom();
+    void compactOrder();
     void indexByKey() const;
     static uint32_t slotFor(int64_t key, uint16_t kam);
 
     std::unordered_map<int32_t, Slot> entries_;
+    // (stamp, index) as entries were freshened, oldest first; a pair whose stamp
+    // the entry no longer carries is stale.
+    std::deque<std::pair<uint64_t, int32_t>> order_;
     uint64_t clock_ = 0;
+    size_t capacity_ = kMaxEntries;
     int32_t pending_ = kNoEntry;
+    // The five setters of one record come one after another.
+    int32_t lastIndex_ = kNoEntry;
+    Slot* last_ = nullptr;
     // (key, index), sorted; rebuilt after any change it cannot follow.
     mutable std::vector<std::pair<int64_t, int32_t>> byKey_;
     mutable bool byKeyStale_ = false;

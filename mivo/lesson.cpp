@@ -36,6 +36,10 @@ constexpr Stone kUs = WHITE;
 
 } // namespace
 
+bool isChoice(const OwnMove& m) {
+    return m.chosen && m.informed && !m.forced;
+}
+
 bool teaches(const LearnedEntry& e, int size) {
     constexpr uint8_t kFlags = kLostFlag | kFoldedFlag;
     return (e.fg & kFlags) == kFlags && (e.fg & kSizeMask) == size && e.hod > 0 &&
@@ -58,7 +62,8 @@ int GameRecord::earliestForced(Board& board, Threats& threats, Budget& budget,
     int c = static_cast<int>(moves_.size()) - 1;
     for (; c > 0; --c) {
         const OwnMove& now = moves_[static_cast<size_t>(c)];
-        if (now.chosen && now.score <= -kMate) {
+        if (now.forced) continue; // the only move: the position before it was lost
+        if (now.chosen && now.score <= -tuning.lostScore) {
             blame = Blame::SearchSaw;
             continue;
         }
@@ -87,10 +92,7 @@ bool GameRecord::exhausted(const OwnMove& m, int size, const LearnedTable& table
 // stone of ours that was not a forced block.
 int GameRecord::blameable(int from) const {
     auto n = static_cast<int>(moves_.size());
-    auto choice = [&](int i) {
-        const OwnMove& m = moves_[static_cast<size_t>(i)];
-        return m.chosen && m.informed && !m.forced;
-    };
+    auto choice = [&](int i) { return isChoice(moves_[static_cast<size_t>(i)]); };
     for (int i = std::max(from, 0); i < n; ++i)
         if (choice(i)) return i;
     for (int i = std::min(from, n) - 1; i >= 0; --i)
@@ -105,8 +107,13 @@ Verdict GameRecord::judge(Board& board, Threats& threats, Budget& budget, const 
     Verdict v;
     if (moves_.empty()) return v;
     int c = earliestForced(board, threats, budget, tuning, v.blame);
+    // Climbing passes over moves that were no choice of ours, forced blocks and
+    // stones handed to us, to the choice before.
     while (c > 0 && exhausted(moves_[static_cast<size_t>(c)], board.size(), table, tuning)) {
-        --c;
+        int before = c - 1;
+        while (before >= 0 && !isChoice(moves_[static_cast<size_t>(before)])) --before;
+        if (before < 0) break;
+        c = before;
         v.blame = Blame::Climbed;
     }
     v.move = blameable(c);

@@ -16,7 +16,11 @@ namespace mivo {
 struct LessonTuning {
     int64_t checkMs = 60;        // the whole check after a game; managers kill us soon
     uint64_t probeNodes = 20000; // per solver and position
-    int climbAfter = 3;          // moves learned as losing in a position before blame climbs
+    // Other moves learned as losing in a position before the blame climbs past it.
+    int climbAfter = 1;
+    // Our search's score at or below minus this counts a position as lost; a proven
+    // loss is far beyond it. Chosen by the learning match against a repeating peer.
+    int lostScore = 150;
     int fourDepth = 40;
     int threatDepth = 8;
 };
@@ -36,7 +40,7 @@ struct OwnMove {
 // How the blame fell, kept in an entry's w.
 enum class Blame : uint8_t {
     LastMove = 0,  // nothing showed the loss coming before our last move
-    SearchSaw = 1, // our search proved the position after it lost
+    SearchSaw = 1, // our search saw the position after it as lost
     Probe = 2,     // the check after the game found the opponent's win by threats
     Climbed = 3,   // the position after it had run out of moves that hold
 };
@@ -69,6 +73,9 @@ class GameRecord {
     std::vector<OwnMove> moves_;
 };
 
+// A move we chose in its very position, with the lessons in hand, and not a forced
+// block: the only kind of move a lesson can change.
+bool isChoice(const OwnMove& m);
 // Whether an entry is a lesson for a board of this size.
 bool teaches(const LearnedEntry& e, int size);
 // The entry's w: the blamed move's stone count, how the blame fell, and how many

@@ -18,6 +18,10 @@ int fromTable(int v, int ply) {
     return v >= kMate ? v - ply : v <= -kMate ? v + ply : v;
 }
 
+// The quiescence search's entries lie below every depth of the main search, so
+// that only the quiescence search takes its cuts from them.
+constexpr int kQuiesceDepth = -100;
+
 } // namespace
 
 Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
@@ -100,6 +104,15 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     }
     int stand = evaluate(me);
     if (stand >= beta || qdepth >= set_.quiesceFours || !board_.hasThreat(me, T_B4)) return stand;
+    uint64_t key = nodeKey();
+    if (const TTEntry* e = tt_.probe(key)) {
+        int v = fromTable(e->value, ply);
+        if (e->depth >= kQuiesceDepth &&
+            (e->bound == B_EXACT || (e->bound == B_LOWER && v >= beta) ||
+             (e->bound == B_UPPER && v <= alpha)))
+            return v;
+    }
+    int startAlpha = alpha;
     alpha = std::max(alpha, stand);
     auto& moves = lists_[static_cast<size_t>(ply)];
     moves.clear();
@@ -109,16 +122,21 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     for (int p : points_) moves.push_back({p, board_.value(p, me)});
     std::stable_sort(moves.begin(), moves.end(),
                      [](const Scored& a, const Scored& b) { return a.order > b.order; });
-    int best = stand;
+    int best = stand, bestMove = -1;
     for (size_t i = 0; i < moves.size() && static_cast<int>(i) < set_.quiesceWidth; ++i) {
         play(moves[i].move);
         int v = -quiesce(-beta, -alpha, ply + 1, qdepth + 1);
         unplay();
         if (budget_.stopped()) return best;
-        if (v > best) best = v;
+        if (v > best) {
+            best = v;
+            bestMove = moves[i].move;
+        }
         if (v > alpha) alpha = v;
         if (alpha >= beta) break;
     }
+    Bound bound = best >= beta ? B_LOWER : best > startAlpha ? B_EXACT : B_UPPER;
+    tt_.store(key, toTable(best, ply), bestMove, kQuiesceDepth, bound);
     return best;
 }
 

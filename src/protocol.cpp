@@ -67,6 +67,7 @@ std::string messageLine(brain::InfoFunction info) {
     if (said <= 0) return "";
     size_t length = std::min(static_cast<size_t>(said), text.size() - 1);
     std::string_view saidText(text.data(), ::strnlen(text.data(), length));
+    if (saidText.empty()) return "";
     std::string line;
     line.reserve(saidText.size() + 10);
     line.append("MESSAGE ").append(saidText);

@@ -30,6 +30,7 @@ TEST(MessageLine, FromTheBrainsText) {
         {"line breaks become blanks", std::string("a\r\nb\tc\x7f", 8), 7, "MESSAGE a  b c \r\n"},
         {"the length claimed, not the whole text", "abcdef", 3, "MESSAGE abc\r\n"},
         {"up to the NUL", std::string("ab\0cd", 5), 5, "MESSAGE ab\r\n"},
+        {"an empty text", std::string("\0ab", 3), 3, ""},
         {"at most the buffer", longText, 5000, "MESSAGE " + std::string(511, 'a') + "\r\n"},
     };
     for (const auto& c : cases) {

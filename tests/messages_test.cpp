@@ -13,7 +13,7 @@ using blackbox::Sandbox;
 namespace {
 
 const std::string kMessage =
-    R"(MESSAGE depth \d+-\d+ \| eval (0|[+-]W?\d+) \| nodes \d+(\.\d+)?[KMG]?)"
+    R"(MESSAGE depth \d+-\d+ \| eval (0|[+-]\d+|[+-]W\d*) \| nodes \d+(\.\d+)?[KMG]?)"
     R"( \| speed \d+(\.\d+)?[KMG]?/s \| time \d+ ms \| pv( \d+,\d+)+)";
 
 std::vector<std::string> lines(const std::string& out) {

@@ -2,10 +2,14 @@
 // nodes per second and a node-count signature that changes whenever the search
 // does. With --time it instead gives every position that many milliseconds and
 // prints the depth reached. --iterations adds a line per finished iteration.
+// With --learned N the learned table is first filled with N records of lessons
+// for positions that never come up, as a file of N records would load, to show
+// what a full table costs in memory and speed.
 //
-//   brain_bench [--depth N] [--time MS] [--iterations]
+//   brain_bench [--depth N] [--time MS] [--iterations] [--learned N]
 #include "position.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,17 +55,60 @@ int argument(int argc, char** argv, const char* name, int fallback) {
     return fallback;
 }
 
+// A line of /proc/self/status in KiB, such as VmSize or VmHWM; 0 elsewhere.
+long statusKiB(const char* name) {
+    long kib = 0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        size_t n = std::strlen(name);
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, name, n) == 0 && line[n] == ':') kib = std::atol(line + n + 1);
+        std::fclose(f);
+    }
+    return kib;
+}
+
+mivo::LearnedTable learnedTable(int records) {
+    mivo::LearnedTable table;
+    if (records == 0) return table;
+    long size0 = statusKiB("VmSize"), peak0 = statusKiB("VmHWM");
+    auto start = std::chrono::steady_clock::now();
+    uint64_t state = 12345;
+    for (int i = 0; i < records; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        auto index = static_cast<int32_t>(state >> 33);
+        mivo::LearnedEntry& e = table.at(index);
+        e.key = static_cast<int64_t>(state);
+        e.hod = 1;
+        e.kam = static_cast<uint16_t>(state % 225);
+        e.w = 20;
+        e.fg = mivo::kLostFlag | mivo::kFoldedFlag | 15;
+    }
+    table.lessons(0); // the index by position, as the first move after a load builds it
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - start)
+                  .count();
+    std::printf("learned %d records in %lld ms: %zu entries kept; virtual +%ld KiB, peak "
+                "resident +%ld KiB\n",
+                records, static_cast<long long>(ms), table.size(), statusKiB("VmSize") - size0,
+                statusKiB("VmHWM") - peak0);
+    return table;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     int depth = argument(argc, argv, "--depth", 8);
     int timeMs = argument(argc, argv, "--time", -1);
     bool iterations = flag(argc, argv, "--iterations");
+    int records = argument(argc, argv, "--learned", 0);
+    mivo::LearnedTable learned = learnedTable(records);
     uint64_t totalNodes = 0, signature = 0;
     int64_t totalMs = 0;
     int n = 0;
     for (const BenchPosition& p : kPositions) {
         mivo::Engine engine;
+        if (records > 0) engine.learned() = learned;
         mivo::setUp(engine, p.size, p.stones);
         mivo::Limits limits;
         limits.maxDepth = timeMs < 0 ? depth : 64;

@@ -58,7 +58,9 @@ TEST(SearchInfo, Scores) {
         {-(mivo::kMate - 1), "-28999"},
         {mivo::kWin - 1, "+W1"},
         {-(mivo::kWin - 2), "-W2"},
-        {mivo::kMate, "+W1000"},
+        {mivo::kMate + 1, "+W999"},
+        {mivo::kMate, "+W"},
+        {-mivo::kMate, "-W"},
     };
     for (const auto& c : cases) EXPECT_EQ(mivo::scoreText(c.score), c.text) << c.score;
 }

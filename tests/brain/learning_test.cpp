@@ -106,6 +106,70 @@ TEST(Learning, ALostGameRotatedOrMirroredIsNotLostTheSameWay) {
     }
 }
 
+// The judgement on a quiet board, where the check after the game finds no threat:
+// the search's scores alone show where the game was lost.
+struct Judged {
+    const char* name;
+    std::vector<int> scores; // of our five moves; kLost, kBad: the search saw the game lost
+    int forced;              // a move that was a forced block; -1: none
+    int handed;              // a stone handed to us, not chosen; -1: none
+    int learnedAt;           // a move whose position has other moves learned as losing
+    bool cornered;           // move 1 was played only because all else was learned
+    int blamed;
+    mivo::Blame why;
+};
+
+constexpr int kLost = -mivo::kMate - 10;                 // proven
+constexpr int kBad = -mivo::kLessonTuning.lostScore - 1; // as good as lost
+
+class Judgement : public ::testing::TestWithParam<Judged> {};
+
+TEST_P(Judgement, BlamesTheEarliestLostMoveAndClimbs) {
+    const Judged& c = GetParam();
+    mivo::Board board(15);
+    mivo::Budget budget;
+    mivo::Threats threats(board, budget);
+    mivo::LearnedTable table;
+    mivo::GameRecord record;
+    for (int i = 0; i < 5; ++i) {
+        board.place(mivo::pointIndex(1 + 3 * i, 1), mivo::BLACK); // far apart: no threats
+        bool chosen = i != c.handed;
+        record.add({1000 + i, static_cast<uint16_t>(i), board.stones(),
+                    c.scores[static_cast<size_t>(i)], chosen, chosen, i == c.forced,
+                    i == 1 && c.cornered});
+        board.place(mivo::pointIndex(1 + 3 * i, 13), mivo::WHITE);
+    }
+    for (int k = 0; c.learnedAt >= 0 && k < mivo::kLessonTuning.climbAfter; ++k)
+        table.recordLoss(1000 + c.learnedAt, static_cast<uint16_t>(100 + k), 0,
+                         mivo::kLostFlag | mivo::kFoldedFlag | 15);
+    uint64_t hash = board.hash();
+    mivo::Verdict v = record.judge(board, threats, budget, table);
+    EXPECT_EQ(v.move, c.blamed) << c.name;
+    EXPECT_EQ(v.blame, c.why) << c.name;
+    EXPECT_EQ(board.stones(), 10) << c.name;
+    EXPECT_EQ(board.hash(), hash) << c.name << ": the board is left as it was";
+}
+
+using mivo::Blame;
+
+// clang-format off
+const Judged kJudged[] = {
+    // name                               scores of our five moves   forced handed learnedAt cornered blamed why
+    {"nothing_seen",                        {10, 20, 30, 40, 50},           -1, -1, -1, false, 4, Blame::LastMove},
+    {"seen_from_move_2",                    {10, 20, kBad, kLost, kLost},   -1, -1, -1, false, 1, Blame::SearchSaw},
+    {"a_worse_score_is_not_yet_lost",       {10, 20, kBad + 2, kBad, kLost}, -1, -1, -1, false, 2, Blame::SearchSaw},
+    {"run_out_of_moves",                    {10, 20, kLost, kLost, kLost},  -1, -1, 1, false, 0, Blame::Climbed},
+    {"cornered",                            {10, 20, kLost, kLost, kLost},  -1, -1, -1, true, 0, Blame::Climbed},
+    {"a_forced_block_passes_the_loss_back", {10, 20, 30, kLost, kLost},     2, -1, -1, false, 1, Blame::SearchSaw},
+    {"climbs_past_a_forced_block",          {10, 20, 30, 40, kLost},        2, -1, 3, false, 1, Blame::Climbed},
+    {"no_choice_before_to_climb_to",        {10, 20, kLost, kLost, kLost},  -1, 0, 1, false, 1, Blame::SearchSaw},
+    {"a_stone_handed_to_us_is_not_blamed",  {10, 20, kLost, kLost, kLost},  -1, 1, -1, false, 2, Blame::SearchSaw},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, Judgement, ::testing::ValuesIn(kJudged),
+                         [](const auto& judged) { return std::string(judged.param.name); });
+
 struct Ending {
     const char* name;
     const char* stones; // placed in this order: X first, then O, alternating
@@ -164,7 +228,7 @@ TEST(LearnedTable, FullTableLetsTheOldestGoAndKeepsThePending) {
     t.touch(9);      // met in play: fresh
     fill(t, cap, 50);
     EXPECT_LE(t.size(), mivo::kMaxEntries);
-    EXPECT_GE(t.size(), mivo::kMaxEntries - mivo::kEvictBatch);
+    EXPECT_GE(t.size(), mivo::kMaxEntries - mivo::kMaxEntries / 16);
     EXPECT_EQ(t.get(0).hod, 0) << "the oldest goes first";
     for (int32_t kept : {3, 7, 9, cap, cap + 49}) EXPECT_EQ(t.get(kept).key, kept) << kept;
     EXPECT_EQ(t.get(7).hod, 5);
