@@ -4,10 +4,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace mivo::eval {
 
 Tables tables;
+
+namespace {
+
+// The two strongest of a point's four shapes, strongest first.
+std::pair<uint8_t, uint8_t> strongestTwo(const uint8_t s[4]) {
+    uint8_t a = 0, b = 0;
+    for (int d = 0; d < 4; ++d) {
+        if (s[d] > a)
+            b = a, a = s[d];
+        else if (s[d] > b)
+            b = s[d];
+    }
+    return {a, b};
+}
+
+} // namespace
 
 void load(const Weights& w) {
     for (int key = 0; key < kPointKeys; ++key) {
@@ -18,12 +35,16 @@ void load(const Weights& w) {
             l[d] = kLineOf[s[d]];
         }
         Threat t = patterns::threatOf(l);
+        auto [a, b] = strongestTwo(s);
         int value[2];
         for (int r = 0; r < 2; ++r) {
-            value[r] = w.threat[r][t];
+            value[r] = w.threat[r][t] + w.pair[r][a][b];
             for (uint8_t shape : s) value[r] += w.line[r][shape];
         }
-        int order = (value[MOVER] + value[WAITER]) / std::max<int>(1, w.orderDivisor);
+        // Ordering leaves the pairs out: with them the search took twice the
+        // nodes to the same depth, and played worse.
+        int order = (value[MOVER] + value[WAITER] - w.pair[MOVER][a][b] - w.pair[WAITER][a][b]) /
+                    std::max<int>(1, w.orderDivisor);
         tables.point[key] = {value[MOVER], value[WAITER],
                              static_cast<int16_t>(std::clamp(order, -32000, 32000))};
     }
@@ -49,8 +70,14 @@ Features features(const Board& board, Stone me) {
         for (int r = 0; r < 2; ++r) {
             int sign = r == MOVER ? 1 : -1;
             int* counts = f.data() + r * kRoleFeatures;
-            for (int d = 0; d < 4; ++d) counts[board.shape(p, d, sides[r])] += sign;
+            uint8_t shapes[4];
+            for (int d = 0; d < 4; ++d) {
+                shapes[d] = board.shape(p, d, sides[r]);
+                counts[shapes[d]] += sign;
+            }
             counts[int{S_COUNT} + board.threat(p, sides[r])] += sign;
+            auto [a, b] = strongestTwo(shapes);
+            counts[int{S_COUNT} + int{T_COUNT} + a * S_COUNT + b] += sign;
         }
     }
     f[kFeatures - 1] = 1;
@@ -62,6 +89,9 @@ std::array<double, kFeatures> params(const Weights& w) {
     for (int r = 0; r < 2; ++r) {
         for (int s = 0; s < S_COUNT; ++s) p[r * kRoleFeatures + s] = w.line[r][s];
         for (int t = 0; t < T_COUNT; ++t) p[r * kRoleFeatures + S_COUNT + t] = w.threat[r][t];
+        for (int a = 0; a < S_COUNT; ++a)
+            for (int b = 0; b < S_COUNT; ++b)
+                p[r * kRoleFeatures + S_COUNT + T_COUNT + a * S_COUNT + b] = w.pair[r][a][b];
     }
     p[kFeatures - 1] = w.tempo;
     return p;
@@ -76,6 +106,10 @@ Weights withParams(const Weights& base, const std::array<double, kFeatures>& p) 
         for (int s = 0; s < S_COUNT; ++s) w.line[r][s] = roundValue(p[r * kRoleFeatures + s]);
         for (int t = 0; t < T_COUNT; ++t)
             w.threat[r][t] = roundValue(p[r * kRoleFeatures + S_COUNT + t]);
+        for (int a = 0; a < S_COUNT; ++a)
+            for (int b = 0; b < S_COUNT; ++b)
+                w.pair[r][a][b] =
+                    roundValue(p[r * kRoleFeatures + S_COUNT + T_COUNT + a * S_COUNT + b]);
     }
     w.tempo = roundValue(p[kFeatures - 1]);
     return w;

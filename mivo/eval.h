@@ -27,9 +27,13 @@ struct Weights {
     int32_t line[2][S_COUNT];   // [role][shape], for each line through an empty point
     int32_t threat[2][T_COUNT]; // [role][threat], for each empty point
     int32_t tempo;              // for the side to move
-    // A point's value in move ordering is (mover's + waiter's value) / this.
+    // A point's value in move ordering is (mover's + waiter's value, without
+    // the pair) / this.
     int32_t orderDivisor;
     int32_t limit; // the score's bound, below every proven result
+    // [role][strongest shape][second strongest], for each empty point: what two
+    // lines make together beyond their sum. Only [a][b] with a >= b is used.
+    int32_t pair[2][S_COUNT][S_COUNT];
 };
 
 // The values built into the engine (weights.cpp, written by tools/tune).
@@ -63,7 +67,8 @@ int evaluate(const Board& board, Stone me);
 // A position's features for a linear fit: the score before rounding and bounds is
 // the dot product with the parameters (params), over kUnit. Waiter counts enter
 // negated, and the last feature is 1, for the tempo.
-inline constexpr int kRoleFeatures = int{S_COUNT} + int{T_COUNT};
+inline constexpr int kPairFeatures = int{S_COUNT} * int{S_COUNT};
+inline constexpr int kRoleFeatures = int{S_COUNT} + int{T_COUNT} + kPairFeatures;
 inline constexpr int kFeatures = 2 * kRoleFeatures + 1;
 using Features = std::array<int, kFeatures>;
 Features features(const Board& board, Stone me);

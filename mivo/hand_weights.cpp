@@ -12,6 +12,7 @@ const Weights kHandWeights = {
     0,
     88,
     20000,
+    {}, // no pairs
 };
 
 } // namespace mivo::eval

@@ -82,6 +82,8 @@ TEST(Evaluation, FeaturesAndRebuiltTablesGiveTheScore) {
     changed.tempo = 120;
     changed.line[eval::WAITER][S_F3] = 1000;
     changed.threat[eval::MOVER][T_F3] = -50;
+    changed.pair[eval::MOVER][S_F3][S_F2] = 700;
+    changed.pair[eval::WAITER][S_F1][S_F1] = -30;
     for (const eval::Weights& w : {eval::kWeights, eval::kHandWeights, changed}) {
         eval::load(w);
         for (const Game& g : randomGames()) {

@@ -1,9 +1,12 @@
 #include "fit.h"
 
 #include "board.h"
+#include "source.h"
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <stdexcept>
 
 namespace tune {
 
@@ -132,15 +135,20 @@ Params fit(const Samples& s, const Params& prior, double ridge, int iterations) 
     for (int it = 0; it < iterations; ++it) {
         Params grad{};
         std::vector<double> hess(kN * kN, 0.0);
+        std::vector<size_t> nonzero;
         for (size_t i = 0; i < s.size(); ++i) {
             const int16_t* x = &s.x[i * kN];
             double q = winProbability(dot(x, w));
             double g1 = (q - s.y[i]) * kPerUnit / n;
             double h1 = q * (1 - q) * kPerUnit * kPerUnit / n;
-            for (size_t j = 0; j < kN; ++j) {
-                if (x[j] == 0) continue;
+            nonzero.clear();
+            for (size_t j = 0; j < kN; ++j)
+                if (x[j] != 0) nonzero.push_back(j);
+            for (size_t a = 0; a < nonzero.size(); ++a) {
+                size_t j = nonzero[a];
                 grad[j] += g1 * x[j];
-                for (size_t k = 0; k <= j; ++k) hess[j * kN + k] += h1 * x[j] * x[k];
+                double hj = h1 * x[j];
+                for (size_t b = 0; b <= a; ++b) hess[j * kN + nonzero[b]] += hj * x[nonzero[b]];
             }
         }
         for (size_t j = 0; j < kN; ++j) {
@@ -164,6 +172,32 @@ Params fit(const Samples& s, const Params& prior, double ridge, int iterations) 
         current = value;
         if (settled) break;
     }
+    return w;
+}
+
+std::vector<Game> readGameFiles(const std::vector<std::string>& paths) {
+    std::vector<Game> games;
+    for (const std::string& path : paths) {
+        std::ifstream in(path);
+        if (!in) throw std::runtime_error("cannot read " + path);
+        try {
+            for (Game& g : readGames(in)) games.push_back(std::move(g));
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(path + ": " + e.what());
+        }
+    }
+    return games;
+}
+
+mivo::eval::Weights fitWeights(const DataSet& d, double ridge) {
+    using mivo::eval::Weights;
+    const Weights& hand = mivo::eval::kHandWeights;
+    Params prior = mivo::eval::params(hand);
+    double scale = bestScale(d.train, prior);
+    for (double& v : prior) v *= scale;
+    Weights w = mivo::eval::withParams(hand, fit(d.train, prior, ridge));
+    w.orderDivisor = orderDivisorFor(w);
+    w.limit = kLimit;
     return w;
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tune {
@@ -40,5 +41,17 @@ double bestScale(const Samples& s, const Params& p);
 // Newton's method on the log loss with a ridge towards prior, scaled to each
 // feature, so that what the data leaves open stays as the prior has it.
 Params fit(const Samples& s, const Params& prior, double ridge, int iterations = 30);
+
+inline constexpr unsigned kHeldOutOneIn = 10;
+inline constexpr double kRidge = 3e-3;
+// The score's bound in the fitted weights.
+inline constexpr int32_t kLimit = 20000;
+
+// The games of every file; throws std::runtime_error naming a file or line.
+std::vector<Game> readGameFiles(const std::vector<std::string>& paths);
+
+// The engine's weights fitted to d's training positions: the prior is the
+// hand-set values at their best scale on them.
+mivo::eval::Weights fitWeights(const DataSet& d, double ridge = kRidge);
 
 } // namespace tune

@@ -79,8 +79,11 @@ uint64_t splitmix(uint64_t& state) {
 struct Table {
     mivo::Engine side[2];
     mivo::Board board;
-    explicit Table(int size) : board(size) {
-        for (auto& e : side) e.setDimension(size + 2);
+    Table(int size, const mivo::SearchSettings& settings) : board(size) {
+        for (auto& e : side) {
+            e.configure(settings);
+            e.setDimension(size + 2);
+        }
     }
     mivo::Stone toMove() const { return board.stones() % 2 ? mivo::WHITE : mivo::BLACK; }
     bool play(Point p) {
@@ -100,13 +103,11 @@ struct Table {
 };
 
 constexpr int kRandomStonesMin = 3, kRandomStonesMax = 5;
-// A random opening is kept when a short search scores it within this, hand-set scale.
-constexpr int kBalanced = 150;
 
 // Stones near the centre, each within two of one already placed.
-std::vector<Point> randomOpening(int size, uint64_t& rng) {
+std::vector<Point> randomOpening(const SelfPlay& s, int size, uint64_t& rng) {
     for (;;) {
-        Table t(size);
+        Table t(size, s.search);
         std::vector<Point> moves{{size / 2, size / 2}};
         t.play(moves[0]);
         int stones = kRandomStonesMin +
@@ -121,7 +122,7 @@ std::vector<Point> randomOpening(int size, uint64_t& rng) {
         mivo::Stone me = t.toMove();
         if (t.board.hasThreat(mivo::other(me), mivo::T_B4)) continue;
         mivo::Choice c = t.think(3000);
-        if (c.how == mivo::How::Search && std::abs(c.score) <= kBalanced) return moves;
+        if (c.how == mivo::How::Search && std::abs(c.score) <= s.balanced) return moves;
     }
 }
 
@@ -145,9 +146,9 @@ Game playGame(const SelfPlay& s, uint64_t index) {
     if (index % 2 == 0 && !committed.empty())
         opening = committed[(index / 2) % committed.size()];
     else
-        opening = randomOpening(g.size, rng);
+        opening = randomOpening(s, g.size, rng);
     uint64_t nodes = s.minNodes + splitmix(rng) % (s.maxNodes - s.minNodes + 1);
-    Table t(g.size);
+    Table t(g.size, s.search);
     for (Point p : opening)
         if (t.play(p)) g.moves.push_back(p);
     while (t.board.winner() == mivo::EMPTY && !t.board.full()) {

@@ -6,6 +6,8 @@
 // positions (or "-"); MOVES the game as "x,y" from black's first stone on.
 #pragma once
 
+#include "settings.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -31,13 +33,23 @@ bool parseGame(const std::string& line, Game& g, std::string& error);
 // Every game of the stream; throws std::runtime_error naming a bad line.
 std::vector<Game> readGames(std::istream& in);
 
+// The bound on a random opening's score with the hand-set values, and the same
+// with fitted ones, whose scores are about four times smaller.
+inline constexpr int kBalancedHand = 150;
+inline constexpr int kBalancedFitted = 40;
+// The futility margins the hand-set values played with, on their scale.
+inline constexpr int kHandFutility[4] = {0, 150, 350, 700};
+
 struct SelfPlay {
     uint64_t seed = 1;
     uint64_t minNodes = 3000;
     uint64_t maxNodes = 9000;
     // Of the positions that may be sampled, about one in this many is.
     unsigned sampleOneIn = 4;
+    // A random opening is kept when a short search scores it within this.
+    int balanced = kBalancedHand;
     std::vector<std::vector<Point>> openings15, openings20;
+    mivo::SearchSettings search;
 };
 
 // Game number index of the set: every second one starts from a committed opening,

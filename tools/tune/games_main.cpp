@@ -1,18 +1,24 @@
 // The data tool: self-play games at a short node budget, one line each on stdout.
 //
 //   tune-games [--seed S] [--first I] [--games N] [--nodes MIN-MAX] [--openings DIR]
+//              [--played-with FILE ...]
 //
 // Games I to I + N - 1 of the set the seed defines (default seed 1, games 0 to
 // 99, 3000-9000 nodes a move, the committed openings). The games are played with
-// the hand-set evaluation, so the set stays the same whatever is fitted from it.
+// the hand-set evaluation, or with the values fitted (as tune fits them, same
+// seed) to the games of the --played-with files, so that the set stays the same
+// whatever the engine has built in.
 #include "eval.h"
+#include "fit.h"
 #include "games.h"
 #include "openings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -28,7 +34,7 @@ std::vector<std::vector<tune::Point>> openings(const std::string& path, int size
 
 int usage() {
     std::fputs("usage: tune-games [--seed S] [--first I] [--games N] [--nodes MIN-MAX] "
-               "[--openings DIR]\n",
+               "[--openings DIR]\n                  [--played-with FILE ...]\n",
                stderr);
     return 2;
 }
@@ -39,6 +45,7 @@ int main(int argc, char** argv) {
     tune::SelfPlay s;
     uint64_t first = 0, games = 100;
     std::string dir = TUNE_OPENINGS_DIR;
+    std::vector<std::string> earlier;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (i + 1 >= argc) return usage();
@@ -58,6 +65,8 @@ int main(int argc, char** argv) {
                 if (s.minNodes == 0 || s.maxNodes < s.minNodes) return usage();
             } else if (a == "--openings")
                 dir = v;
+            else if (a == "--played-with")
+                earlier.push_back(v);
             else
                 return usage();
         } catch (const std::exception&) {
@@ -67,7 +76,15 @@ int main(int argc, char** argv) {
     try {
         s.openings15 = openings(dir + "/openings-15.txt", 15);
         s.openings20 = openings(dir + "/openings-20.txt", 20);
-        mivo::eval::load(mivo::eval::kHandWeights);
+        if (earlier.empty()) {
+            mivo::eval::load(mivo::eval::kHandWeights);
+            std::copy(std::begin(tune::kHandFutility), std::end(tune::kHandFutility),
+                      s.search.futility);
+        } else {
+            mivo::eval::load(tune::fitWeights(
+                tune::samplesOf(tune::readGameFiles(earlier), s.seed, tune::kHeldOutOneIn)));
+            s.balanced = tune::kBalancedFitted;
+        }
         for (uint64_t n = first; n < first + games; ++n)
             std::cout << tune::gameLine(tune::playGame(s, n)) << '\n' << std::flush;
     } catch (const std::exception& e) {

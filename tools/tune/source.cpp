@@ -50,7 +50,15 @@ std::string weightsSource(const Weights& w, const std::string& header) {
         << "    " << w.tempo << ", // tempo\n"
         << "    " << w.orderDivisor << ", // order divisor\n"
         << "    " << w.limit << ", // limit\n"
-        << "};\n// clang-format on\n\n} // namespace mivo::eval\n";
+        << "    // pairs: [the strongest line shape][the second], as above\n"
+        << "    {";
+    for (int r = 0; r < 2; ++r) {
+        out << (r ? "\n     {" : "{");
+        for (int a = 0; a < mivo::S_COUNT; ++a)
+            out << (a ? ",\n      " : "") << row(w.pair[r][a], mivo::S_COUNT);
+        out << "}" << (r ? "}," : ",");
+    }
+    out << "\n};\n// clang-format on\n\n} // namespace mivo::eval\n";
     return out.str();
 }
 

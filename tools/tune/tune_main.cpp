@@ -1,11 +1,13 @@
 // The fitting tool: a logistic fit of the evaluation to self-play positions,
 // written out as the engine's weights.
 //
-//   tune --data FILE [--data FILE ...] [--seed S] [--ridge R] [--out PATH] [--note TEXT]
+//   tune --data FILE [--data FILE ...] [--played-with FILE ...] [--seed S]
+//        [--ridge R] [--out PATH] [--note TEXT]
 //
 // Prints the log loss of the hand-set and the fitted values, on the positions fitted
-// and on the held-out ones (one game in ten, chosen by the seed); --out writes
-// the fitted values as C++ source, whole or not at all.
+// and on the held-out ones (one game in ten, chosen by the seed), and with
+// --played-with that of the values fitted to those earlier games, which played
+// these; --out writes the fitted values as C++ source, whole or not at all.
 #include "fit.h"
 #include "source.h"
 
@@ -19,13 +21,9 @@
 
 namespace {
 
-constexpr unsigned kHeldOutOneIn = 10;
-constexpr int32_t kLimit = 20000;
-constexpr double kRidge = 3e-3;
-
 int usage() {
-    std::fputs("usage: tune --data FILE [--data FILE ...] [--seed S] [--ridge R] [--out PATH] "
-               "[--note TEXT]\n",
+    std::fputs("usage: tune --data FILE [--data FILE ...] [--played-with FILE ...] [--seed S]\n"
+               "            [--ridge R] [--out PATH] [--note TEXT]\n",
                stderr);
     return 2;
 }
@@ -44,16 +42,18 @@ void writeWhole(const std::string& path, const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> data;
+    std::vector<std::string> data, earlier;
     uint64_t seed = 1;
     std::string out, note;
-    double ridge = kRidge;
+    double ridge = tune::kRidge;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (i + 1 >= argc) return usage();
         std::string v = argv[++i];
         if (a == "--data")
             data.push_back(v);
+        else if (a == "--played-with")
+            earlier.push_back(v);
         else if (a == "--seed") {
             try {
                 seed = std::stoull(v);
@@ -76,22 +76,11 @@ int main(int argc, char** argv) {
     }
     if (data.empty()) return usage();
     try {
-        std::vector<tune::Game> games;
-        for (const std::string& path : data) {
-            std::ifstream in(path);
-            if (!in) throw std::runtime_error("cannot read " + path);
-            for (tune::Game& g : tune::readGames(in)) games.push_back(std::move(g));
-        }
-        tune::DataSet d = tune::samplesOf(games, seed, kHeldOutOneIn);
+        tune::DataSet d = tune::samplesOf(tune::readGameFiles(data), seed, tune::kHeldOutOneIn);
         using mivo::eval::Weights;
-        const Weights& hand = mivo::eval::kHandWeights;
-        tune::Params handP = mivo::eval::params(hand);
+        tune::Params handP = mivo::eval::params(mivo::eval::kHandWeights);
         double handScale = tune::bestScale(d.train, handP);
-        tune::Params prior = handP;
-        for (double& v : prior) v *= handScale;
-        Weights w = mivo::eval::withParams(hand, tune::fit(d.train, prior, ridge));
-        w.orderDivisor = tune::orderDivisorFor(w);
-        w.limit = kLimit;
+        Weights w = tune::fitWeights(d, ridge);
         tune::Params fitted = mivo::eval::params(w);
         std::ostringstream report;
         char line[200];
@@ -104,6 +93,14 @@ int main(int argc, char** argv) {
                       tune::logLoss(d.heldOut, handP), tune::logLoss(d.heldOut, handP, handScale),
                       1 / handScale, tune::logLoss(d.heldOut, fitted));
         report << line;
+        if (!earlier.empty()) {
+            tune::DataSet e =
+                tune::samplesOf(tune::readGameFiles(earlier), seed, tune::kHeldOutOneIn);
+            tune::Params before = mivo::eval::params(tune::fitWeights(e, ridge));
+            std::snprintf(line, sizeof line, "log loss held out: the games' own values %.4f\n",
+                          tune::logLoss(d.heldOut, before));
+            report << line;
+        }
         std::snprintf(line, sizeof line, "log loss fitted positions: hand-set %.4f, fitted %.4f\n",
                       tune::logLoss(d.train, handP, handScale), tune::logLoss(d.train, fitted));
         report << line;
