@@ -46,6 +46,32 @@ std::vector<std::string> fields(const std::string& text) {
     return out;
 }
 
+// "x,y" on the board, and nothing else.
+bool point(const std::string& text, int size, int& x, int& y) {
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%d,%d%n", &x, &y, &used) != 2) return false;
+    return static_cast<size_t>(used) == text.size() && x >= 0 && y >= 0 && x < size && y < size;
+}
+
+// What makes a line unusable, or nullptr: a bench run on a mistyped line would
+// judge the engine on a position that never was.
+const char* fault(const Position& p) {
+    if (p.size < 5 || p.size > 20) return "a board size from 5 to 20";
+    std::set<std::string> taken;
+    int x = 0, y = 0;
+    for (const auto& s : p.stones) {
+        if (!point(s, p.size, x, y)) return "stones x,y on the board";
+        if (!taken.insert(s).second) return "no point taken twice";
+    }
+    for (const auto* list : {&p.moves, &p.keeps})
+        for (const auto& m : *list)
+            if (!point(m, p.size, x, y) || taken.count(m)) return "moves on empty points";
+    for (const auto& m : p.moves)
+        if (p.keeps.count(m)) return "no move in both MOVES and KEEPS";
+    if (p.attack ? p.moves.empty() : p.keeps.empty()) return "a move to find";
+    return nullptr;
+}
+
 // KIND | SIZE | STONES | MOVES | KEEPS | SOURCE; '#' starts a comment.
 std::vector<Position> readSuite(const char* path) {
     std::ifstream in(path);
@@ -64,6 +90,9 @@ std::vector<Position> readSuite(const char* path) {
         Position p{number, kind[0] == "attack", std::atoi(f[1].c_str()), words(f[2]), {}, {}};
         for (const auto& m : words(f[3])) p.moves.insert(m);
         for (const auto& m : words(f[4])) p.keeps.insert(m);
+        if (const char* want = fault(p))
+            std::fprintf(stderr, "attack_bench: %s:%d: want %s\n", path, number, want),
+                std::exit(2);
         out.push_back(std::move(p));
     }
     return out;
