@@ -7,8 +7,9 @@ namespace mivo {
 Engine::Engine() : threats_(board_, budget_), search_(board_, tt_, budget_) {}
 
 const char* howName(How how) {
-    static constexpr const char* kNames[] = {"none", "centre", "five",   "block", "open four",
-                                             "vcf",  "vct",    "search", "hurry", "fallback"};
+    static constexpr const char* kNames[] = {"none",      "centre",   "five",   "block",
+                                             "open four", "vcf",      "vct",    "search",
+                                             "hurry",     "fallback", "learned"};
     auto i = static_cast<size_t>(how);
     return i < std::size(kNames) ? kNames[i] : "?";
 }
@@ -135,6 +136,22 @@ std::vector<int> Engine::avoided() {
     return points;
 }
 
+// The move that won most often from this position, or -1.
+int Engine::wonBefore() {
+    if (!hasBoard_ || learned_.empty()) return -1;
+    int n = board_.size(), best = -1, bestWins = 0;
+    for (const auto& [index, e] : learned_.lessons(keys_.canonical())) {
+        if (!wonWith(e, n) || e.hod <= bestWins) continue;
+        Square at = untransform(keys_.firstCanonical(), {e.kam % n, e.kam / n}, n);
+        int p = pointIndex(at.x, at.y);
+        if (!board_.empty(p)) continue;
+        learned_.touch(index);
+        best = p;
+        bestWins = e.hod;
+    }
+    return best;
+}
+
 // Wins and blocks that need no search.
 int Engine::threatMove(Stone me, Choice& c) {
     Stone opp = other(me);
@@ -173,6 +190,9 @@ int Engine::decide(const Limits& limits, Choice& c, std::vector<int>& avoid) {
     }
     std::vector<int> doubtful;
     if (!budget_.stopped()) avoidLosingToFours(solverNodes, doubtful);
+    p = wonBefore();
+    if (allowed(p) && std::find(doubtful.begin(), doubtful.end(), p) == doubtful.end())
+        return c.how = How::Learned, p;
     auto share = [&](int num) {
         return limits.timeMs < 0 ? -1 : limits.timeMs * num / set.softTimeDen;
     };
@@ -210,13 +230,21 @@ bool Engine::lost() const {
 void Engine::judgeGame() {
     if (judged_ || !hasBoard_) return;
     judged_ = true;
+    int n = board_.size();
+    if (board_.winner() == kOwn) {
+        int i = record_.nextOfLine(learned_, n);
+        if (i < 0) return;
+        const OwnMove& m = record_.moves()[static_cast<size_t>(i)];
+        learned_.recordLoss(m.key, m.kam, m.stones,
+                            static_cast<uint8_t>(kWonFlag | kFoldedFlag | n));
+        return;
+    }
     if (!lost()) return;
     Verdict v = record_.judge(board_, threats_, budget_, learned_);
     if (v.move < 0) return;
     const auto& moves = record_.moves();
     const OwnMove& m = moves[static_cast<size_t>(v.move)];
     int after = static_cast<int>(moves.size()) - 1 - v.move;
-    int n = board_.size();
     learned_.recordLoss(m.key, m.kam, blameWord(m, v.blame, after),
                         static_cast<uint8_t>(kLostFlag | kFoldedFlag | n));
 }

@@ -43,6 +43,7 @@ enum class How : uint8_t {
     Search,   // the main search
     Hurry,    // no search iteration finished in time
     Fallback, // the first empty point, when choosing failed
+    Learned,  // the move that won a game from here before
 };
 const char* howName(How how);
 
@@ -121,6 +122,7 @@ class Engine {
 
     int decide(const Limits& limits, Choice& c, std::vector<int>& avoid);
     int threatMove(Stone me, Choice& c);
+    int wonBefore();
     void remember(const Choice& c, int move, const std::vector<int>& avoid);
     void avoidLosingToFours(uint64_t solverNodes, std::vector<int>& avoid);
     void prepareTable();

@@ -14,13 +14,15 @@ namespace mivo {
 
 struct LearnedEntry {
     int64_t key = 0;  // the position, folded over its symmetries, board size included
-    uint16_t hod = 0; // games lost with this move there
+    uint16_t hod = 0; // games lost (or won) with this move there
     uint16_t kam = 0; // the move in the folded orientation, as y * size + x
-    int64_t w = 0;    // how the blame fell: see Blame in lesson.h
-    uint8_t fg = 0;   // kLostFlag | kFoldedFlag | board size
+    int64_t w = 0;    // how the blame fell (see Blame in lesson.h), or the stones
+    uint8_t fg = 0;   // kLostFlag or kWonFlag | kFoldedFlag | board size
 };
 
 inline constexpr uint8_t kLostFlag = 0x80;
+// A move that won a game from its position: the line is played again.
+inline constexpr uint8_t kWonFlag = 0x20;
 // The key is the least of the position's eight symmetric keys, and kam is in that
 // orientation. Entries without it come from older builds and teach nothing.
 inline constexpr uint8_t kFoldedFlag = 0x40;
@@ -54,8 +56,8 @@ class LearnedTable {
     // A lesson met in play counts as fresh for the rule that makes room.
     void touch(int32_t index);
 
-    // Records one more loss with move kam from the position key; the entry's
-    // index, which becomes the pending one.
+    // Records one more game lost (or won, by fg) with move kam from the position
+    // key; the entry's index, which becomes the pending one.
     int32_t recordLoss(int64_t key, uint16_t kam, int64_t w, uint8_t fg);
 
     int32_t pending() const { return pending_; }

@@ -46,6 +46,24 @@ bool teaches(const LearnedEntry& e, int size) {
            e.kam < size * size;
 }
 
+bool wonWith(const LearnedEntry& e, int size) {
+    constexpr uint8_t kFlags = kLostFlag | kWonFlag | kFoldedFlag;
+    return (e.fg & kFlags) == (kWonFlag | kFoldedFlag) && (e.fg & kSizeMask) == size && e.hod > 0 &&
+           e.kam < size * size;
+}
+
+int GameRecord::nextOfLine(const LearnedTable& table, int size) const {
+    for (size_t i = 0; i < moves_.size(); ++i) {
+        const OwnMove& m = moves_[i];
+        if (!isChoice(m)) continue;
+        bool known = false;
+        for (const auto& [index, e] : table.lessons(m.key))
+            known = known || (wonWith(e, size) && e.kam == m.kam);
+        if (!known) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 int64_t blameWord(const OwnMove& m, Blame blame, int movesAfter) {
     return int64_t{m.stones & 0xFFFF} | int64_t{static_cast<uint8_t>(blame)} << 16 |
            int64_t{std::min(movesAfter, 255)} << 24;

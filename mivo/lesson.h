@@ -56,6 +56,10 @@ class GameRecord {
     void add(const OwnMove& m) { moves_.push_back(m); }
     const std::vector<OwnMove>& moves() const { return moves_; }
 
+    // For a game won: our first choice whose position has no move that won yet,
+    // so that each win fixes one more move of the line; -1 when there is none.
+    int nextOfLine(const LearnedTable& table, int size) const;
+
     // Which move lost the game, which the caller knows to be lost: the earliest
     // of ours after which the loss was forced, as far as the search's scores
     // and a short check of threats show, passed back past positions where every
@@ -76,8 +80,10 @@ class GameRecord {
 // A move we chose in its very position, with the lessons in hand, and not a forced
 // block: the only kind of move a lesson can change.
 bool isChoice(const OwnMove& m);
-// Whether an entry is a lesson for a board of this size.
+// Whether an entry is a lesson for a board of this size: a move that lost.
 bool teaches(const LearnedEntry& e, int size);
+// Whether it is a move that won from its position on a board of this size.
+bool wonWith(const LearnedEntry& e, int size);
 // The entry's w: the blamed move's stone count, how the blame fell, and how many
 // of our moves came after it.
 int64_t blameWord(const OwnMove& m, Blame blame, int movesAfter);

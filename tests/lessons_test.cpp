@@ -91,6 +91,40 @@ TEST_P(ManagerFlow, EveryLostGameLeavesOneRecord) {
 INSTANTIATE_TEST_SUITE_P(Flows, ManagerFlow, ::testing::ValuesIn(kFlows),
                          [](const auto& flow) { return std::string(flow.param.name); });
 
+// Our open three on row 8; we make an open four, the opponent blocks one end, we
+// play five at the other.
+void playWonGame(blackbox::Process& p) {
+    p.send("BOARD\n1,1,2\n5,8,1\n13,1,2\n6,8,1\n1,13,2\n7,8,1\n13,13,2\nDONE\n");
+    std::string four = p.readLine();
+    ASSERT_TRUE(four == "SUGGEST 4,8\r\n" || four == "SUGGEST 8,8\r\n") << four;
+    bool left = four == "SUGGEST 4,8\r\n";
+    p.send(left ? "PLAY 4,8\n" : "PLAY 8,8\n");
+    p.readLine();
+    p.send(left ? "TURN 3,8\n" : "TURN 9,8\n");
+    std::string five = p.readLine();
+    ASSERT_EQ(five, left ? "SUGGEST 8,8\r\n" : "SUGGEST 4,8\r\n");
+    p.send("PLAY " + five.substr(8, 3) + "\n");
+    p.readLine();
+}
+
+// A won game leaves one record too: the first move of the line not yet fixed. The
+// same win again has nothing more to fix.
+TEST(WonGame, FixesTheNextMoveOfItsLine) {
+    Sandbox box = sandbox();
+    for (int run = 0; run < 2; ++run) {
+        auto p = box.start();
+        p.send("START 15\n");
+        ASSERT_EQ(p.readLine(), "OK\r\n");
+        playWonGame(p);
+        p.send("END\n");
+        EXPECT_EQ(p.finish().exitCode, 0);
+        auto r = records(box.dna());
+        ASSERT_EQ(r.size(), 1u) << run;
+        EXPECT_EQ(r[0].fg, 0x60 | 15); // won, folded over the symmetries, 15x15
+        EXPECT_EQ(r[0].hod, 1);
+    }
+}
+
 // A file past the table's cap: the new lesson is a real entry, and it is still
 // there after the next load, where the oldest records give way.
 TEST(FullTable, NewestLessonIsKeptAndNothingJunkIsWritten) {

@@ -25,7 +25,7 @@ struct Position {
     int size = 15;
     std::vector<std::string> stones; // in the order played, black first
     std::set<std::string> moves;     // attack: the winning line; defence: the losing moves
-    std::set<std::string> keeps;     // attack: other moves that keep the win
+    std::set<std::string> keeps;     // attack: other moves that keep the win; defence: the holds
 };
 
 std::vector<std::string> words(const std::string& text) {
@@ -46,6 +46,32 @@ std::vector<std::string> fields(const std::string& text) {
     return out;
 }
 
+// "x,y" on the board, and nothing else.
+bool point(const std::string& text, int size, int& x, int& y) {
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%d,%d%n", &x, &y, &used) != 2) return false;
+    return static_cast<size_t>(used) == text.size() && x >= 0 && y >= 0 && x < size && y < size;
+}
+
+// What makes a line unusable, or nullptr: a bench run on a mistyped line would
+// judge the engine on a position that never was.
+const char* fault(const Position& p) {
+    if (p.size < 5 || p.size > 20) return "a board size from 5 to 20";
+    std::set<std::string> taken;
+    int x = 0, y = 0;
+    for (const auto& s : p.stones) {
+        if (!point(s, p.size, x, y)) return "stones x,y on the board";
+        if (!taken.insert(s).second) return "no point taken twice";
+    }
+    for (const auto* list : {&p.moves, &p.keeps})
+        for (const auto& m : *list)
+            if (!point(m, p.size, x, y) || taken.count(m)) return "moves on empty points";
+    for (const auto& m : p.moves)
+        if (p.keeps.count(m)) return "no move in both MOVES and KEEPS";
+    if (p.attack ? p.moves.empty() : p.keeps.empty()) return "a move to find";
+    return nullptr;
+}
+
 // KIND | SIZE | STONES | MOVES | KEEPS | SOURCE; '#' starts a comment.
 std::vector<Position> readSuite(const char* path) {
     std::ifstream in(path);
@@ -64,6 +90,9 @@ std::vector<Position> readSuite(const char* path) {
         Position p{number, kind[0] == "attack", std::atoi(f[1].c_str()), words(f[2]), {}, {}};
         for (const auto& m : words(f[3])) p.moves.insert(m);
         for (const auto& m : words(f[4])) p.keeps.insert(m);
+        if (const char* want = fault(p))
+            std::fprintf(stderr, "attack_bench: %s:%d: want %s\n", path, number, want),
+                std::exit(2);
         out.push_back(std::move(p));
     }
     return out;
@@ -97,9 +126,9 @@ const char* text(int argc, char** argv, const char* name, const char* fallback) 
 enum class Verdict { Solved, Missed, Claim };
 
 // As the suite's header says: an attack is solved by a move of the winning line,
-// or by a proven win with a move that keeps it; a defence by any unlisted move.
+// or by a proven win with a move that keeps it; a defence by a move that holds.
 Verdict judge(const Position& p, const std::string& move, bool provenWin) {
-    if (!p.attack) return p.moves.count(move) ? Verdict::Missed : Verdict::Solved;
+    if (!p.attack) return p.keeps.count(move) ? Verdict::Solved : Verdict::Missed;
     if (p.moves.count(move) || (provenWin && p.keeps.count(move))) return Verdict::Solved;
     return provenWin ? Verdict::Claim : Verdict::Missed;
 }
@@ -111,7 +140,7 @@ int main(int argc, char** argv) {
     mivo::Limits limits;
     limits.maxNodes = static_cast<uint64_t>(argument(argc, argv, "--nodes", 0));
     limits.timeMs = limits.maxNodes ? -1 : argument(argc, argv, "--time", 1000);
-    int solved[2] = {0, 0}, total[2] = {0, 0}, claims = 0;
+    int solved[2] = {0, 0}, total[2] = {0, 0}, claims = 0, proven = 0;
     for (const Position& p : suite) {
         mivo::Choice c = solve(p, limits);
         std::string move = std::to_string(c.x) + "," + std::to_string(c.y);
@@ -119,6 +148,7 @@ int main(int argc, char** argv) {
         solved[p.attack] += v == Verdict::Solved;
         ++total[p.attack];
         claims += v == Verdict::Claim;
+        proven += p.attack && v == Verdict::Solved && c.score >= mivo::kMate;
         const char* word = v == Verdict::Solved  ? "solved"
                            : v == Verdict::Claim ? "claim"
                                                  : "missed";
@@ -128,8 +158,10 @@ int main(int argc, char** argv) {
                     v == Verdict::Claim ? "  (a proven win not on the list: check it)" : "");
     }
     int all = solved[0] + solved[1], count = total[0] + total[1];
-    std::printf("attack %d/%d  defence %d/%d  all %d/%d (%.1f%%)  unchecked claims %d\n", solved[1],
-                total[1], solved[0], total[0], all, count, count ? 100.0 * all / count : 0.0,
-                claims);
+    // "proven": attacks solved with the win seen, not just the right move.
+    std::printf(
+        "attack %d/%d (proven %d)  defence %d/%d  all %d/%d (%.1f%%)  unchecked claims %d\n",
+        solved[1], total[1], proven, solved[0], total[0], all, count,
+        count ? 100.0 * all / count : 0.0, claims);
     return 0;
 }

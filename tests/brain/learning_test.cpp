@@ -106,6 +106,42 @@ TEST(Learning, ALostGameRotatedOrMirroredIsNotLostTheSameWay) {
     }
 }
 
+// A move that won from a position is played there again, in every orientation,
+// unless it has since been learned as losing.
+TEST(Learning, AMoveThatWonIsPlayedAgainInAnyOrientation) {
+    const int n = 15;
+    const mivo::Square opponent[] = {{7, 7}, {8, 7}}, own[] = {{7, 8}};
+    const mivo::Square won{3, 3}; // far from anything the search would choose
+    mivo::PositionKeys keys;
+    keys.reset(n);
+    for (auto p : opponent) keys.toggle(p.x, p.y, mivo::kOpponent);
+    for (auto p : own) keys.toggle(p.x, p.y, mivo::kOwn);
+    mivo::Square folded = mivo::transform(keys.firstCanonical(), won, n);
+    mivo::LearnedEntry entry{keys.canonical(), 1, static_cast<uint16_t>(folded.y * n + folded.x), 3,
+                             mivo::kWonFlag | mivo::kFoldedFlag | n};
+    mivo::Limits limits;
+    limits.maxNodes = 20000;
+    for (int symmetry : {0, 5, 1}) {
+        for (bool lostSince : {false, true}) {
+            mivo::Engine e;
+            e.setDimension(n + 2);
+            e.learned().at(1) = entry;
+            if (lostSince) {
+                mivo::LearnedEntry lost = entry;
+                lost.fg = mivo::kLostFlag | mivo::kFoldedFlag | n;
+                e.learned().at(2) = lost;
+            }
+            auto image = [&](mivo::Square p) { return mivo::transform(symmetry, p, n); };
+            for (auto p : opponent) e.place(image(p).x, image(p).y, false);
+            for (auto p : own) e.place(image(p).x, image(p).y, true);
+            mivo::Choice c = e.choose(limits);
+            bool replayed = c.x == image(won).x && c.y == image(won).y;
+            EXPECT_EQ(replayed, !lostSince) << "symmetry " << symmetry;
+            EXPECT_EQ(c.how == mivo::How::Learned, !lostSince) << "symmetry " << symmetry;
+        }
+    }
+}
+
 // The judgement on a quiet board, where the check after the game finds no threat:
 // the search's scores alone show where the game was lost.
 struct Judged {

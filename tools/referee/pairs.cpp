@@ -11,12 +11,19 @@ int halfPoints(const GameResult& r) {
     return r.winnerSide < 0 ? 1 : r.winnerSide == 0 ? 2 : 0;
 }
 
-std::string format(const char* pattern, double a, double b = 0) {
-    // Rounding shows -0.0 for a tiny negative figure.
-    if (std::abs(a) < 0.005) a = 0;
-    if (std::abs(b) < 0.005) b = 0;
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, a, b);
+// x with a fixed number of decimals, and never "-0.0".
+std::string fixed(double x, int decimals) {
+    double scale = std::pow(10.0, decimals);
+    double rounded = std::round(x * scale) / scale;
+    if (rounded == 0) rounded = 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, rounded);
+    return text;
+}
+
+std::string general(double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", x);
     return text;
 }
 
@@ -51,18 +58,19 @@ std::string PairTally::pairLine() const {
     for (long long n : pairs_) penta += (penta.empty() ? "" : ",") + std::to_string(n);
     return "sprt games=" + std::to_string(games_) + " W/D/L=" + std::to_string(wins_) + "/" +
            std::to_string(draws_) + "/" + std::to_string(losses_) + " penta=[" + penta + "]" +
-           format(" elo=%.1f+-%.1f", estimate.elo, estimate.margin) + format(" llr=%.2f", llr_) +
-           format(" bounds=[%.2f,%.2f]", bounds_.lower, bounds_.upper);
+           " elo=" + fixed(estimate.elo, 1) + "+-" + fixed(estimate.margin, 1) +
+           " llr=" + fixed(llr_, 2) + " bounds=[" + fixed(bounds_.lower, 2) + "," +
+           fixed(bounds_.upper, 2) + "]";
 }
 
 std::string PairTally::verdictLine() const {
     auto estimate = eloEstimate(pairs_);
-    std::string figures = "after " + std::to_string(games_) + " games (llr" +
-                          format(" %.2f, bounds %.2f", llr_, bounds_.lower) +
-                          format(" and %.2f; elo %.1f", bounds_.upper, estimate.elo) +
-                          format(" +- %.1f)", estimate.margin);
-    std::string test = format("elo0=%g elo1=%g", settings_.elo0, settings_.elo1) +
-                       format(" alpha=%g beta=%g", settings_.alpha, settings_.beta);
+    std::string figures = "after " + std::to_string(games_) + " games (llr " + fixed(llr_, 2) +
+                          ", bounds " + fixed(bounds_.lower, 2) + " and " +
+                          fixed(bounds_.upper, 2) + "; elo " + fixed(estimate.elo, 1) + " +- " +
+                          fixed(estimate.margin, 1) + ")";
+    std::string test = "elo0=" + general(settings_.elo0) + " elo1=" + general(settings_.elo1) +
+                       " alpha=" + general(settings_.alpha) + " beta=" + general(settings_.beta);
     switch (verdict_) {
     case SprtVerdict::AcceptH1:
         return "sprt " + test + ": H1 accepted, the change passes, " + figures;
