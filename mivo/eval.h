@@ -38,7 +38,7 @@ struct Weights {
 
 // The values built into the engine (weights.cpp, written by tools/tune).
 extern const Weights kWeights;
-// The hand-set values they were fitted from; the self-play games are played with these.
+// The hand-set values the first round of the tuner's self-play games is played with.
 extern const Weights kHandWeights;
 
 struct PointValue {
