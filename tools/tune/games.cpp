@@ -3,6 +3,7 @@
 #include "board.h"
 #include "engine.h"
 #include "search.h"
+#include "splitmix.h"
 
 #include <cstdio>
 #include <istream>
@@ -66,12 +67,7 @@ std::vector<Game> readGames(std::istream& in) {
 
 namespace {
 
-uint64_t splitmix(uint64_t& state) {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
+using mivo::splitmix;
 
 // Two engines, one a side, each seeing its own stones as its own, and a board of
 // the true colours for the rules. The engines keep their default hash table: a
