@@ -4,7 +4,6 @@
 #include "dna.h"
 #include "sandbox.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 using blackbox::RunOptions;
@@ -12,10 +11,8 @@ using blackbox::Sandbox;
 
 namespace {
 
-// VEXIL_MIVO points at another build of the real brain, such as a cross-built one.
 Sandbox sandbox() {
-    const char* other = std::getenv("VEXIL_MIVO");
-    return Sandbox(other && *other ? other : MIVO_BRAIN);
+    return Sandbox(blackbox::shippedBrain());
 }
 
 constexpr uint8_t kLessonFlags = 0xC0 | 15; // lost, folded over the symmetries, 15x15

@@ -1,10 +1,10 @@
 #include "board.h"
 #include "movegen.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
-#include <string>
 
 namespace {
 
@@ -20,11 +20,7 @@ class LineClass : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(LineClass, OfWhiteAlongTheRow) {
     const LineCase& c = GetParam();
-    Board b(15);
-    std::string row = c.row;
-    for (int x = 0; x < 15; ++x)
-        if (row[static_cast<size_t>(x)] != '.')
-            b.place(pointIndex(x, 7), row[static_cast<size_t>(x)] == 'O' ? WHITE : BLACK);
+    Board b = brain_test::rowBoard(c.row);
     EXPECT_EQ(b.line(pointIndex(c.x, 7), 0, WHITE), c.expected) << c.row << " at " << c.x;
 }
 

@@ -1,5 +1,6 @@
 #include "board.h"
 #include "eval.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +52,7 @@ class LineShape : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(LineShape, OfWhiteAlongTheRow) {
     const ShapeCase& c = GetParam();
-    Board b(15);
-    for (int x = 0; x < 15; ++x)
-        if (c.row[x] != '.') b.place(pointIndex(x, 7), c.row[x] == 'O' ? WHITE : BLACK);
+    Board b = brain_test::rowBoard(c.row);
     EXPECT_EQ(b.shape(pointIndex(c.x, 7), 0, WHITE), c.expected) << c.row << " at " << c.x;
 }
 

@@ -6,6 +6,14 @@ std::string text(Point p) {
     return std::to_string(p.x) + "," + std::to_string(p.y);
 }
 
+mivo::Board rowBoard(const char* row) {
+    mivo::Board b(15);
+    for (int x = 0; x < 15 && row[x] != '\0'; ++x)
+        if (row[x] != '.')
+            b.place(mivo::pointIndex(x, 7), row[x] == 'O' ? mivo::WHITE : mivo::BLACK);
+    return b;
+}
+
 namespace {
 
 class Grid {

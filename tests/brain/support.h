@@ -17,6 +17,9 @@ using mivo::Stones;
 
 std::string text(Point p);
 
+// A 15x15 board whose row y = 7 is given as text: O white, X black, . empty.
+mivo::Board rowBoard(const char* row);
+
 // Whether the engine's side, to move with the move m, wins by at most `fours`
 // continuous fours; found by trying every point, without pattern tables.
 bool winsByFours(int size, const std::string& stones, Point m, int fours);
