@@ -226,6 +226,30 @@ TEST(Learning, TheNextWinIsLearnedWhereTheKnownLineEnds) {
     EXPECT_EQ(record.nextOfLine(table, 15), 4);
 }
 
+// After our move at 7,7 and the opponent's at 8,8: the line's next move, or none
+// when the line is another, says a point off the board or one already taken.
+TEST(Learning, AWonLineIsFollowedOnlyOntoAnEmptyPoint) {
+    const int n = 15;
+    mivo::Board board(n);
+    board.place(mivo::pointIndex(7, 7), mivo::kOwn);
+    board.place(mivo::pointIndex(8, 8), mivo::kOpponent);
+    const mivo::OwnMove m{1, 7 * n + 7, 0, 0, true, true, false, false};
+    const uint16_t reply = 8 * n + 8;
+    struct Case {
+        uint16_t reply, next;
+        int expected;
+    };
+    const Case cases[] = {
+        {reply, 3 * n + 2, mivo::pointIndex(2, 3)},
+        {reply + 1, 3 * n + 2, -1},                    // the opponent answered otherwise
+        {reply, 7 * n + 7, -1},                        // taken
+        {reply, static_cast<uint16_t>(n * n + 3), -1}, // off the board
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mivo::lineNext(board, m, {c.reply, c.next}), c.expected) << c.next;
+    EXPECT_EQ(mivo::lineNext(board, m, {reply}), -1) << "the line has ended";
+}
+
 TEST(Learning, AWonLineFitsTheEntryAndOlderEntriesHaveNone) {
     const std::vector<uint16_t> line = {0, 224, 17, 399, 3, 100};
     int64_t w = mivo::lineWord(311, line);
