@@ -167,9 +167,13 @@ TEST(Learning, AWonLineIsPlayedAgainWholeInAnyOrientation) {
     mivo::LearnedEntry entry = winner.learned().get(index);
     EXPECT_EQ(entry.fg, mivo::kWonFlag | mivo::kFoldedFlag | 15);
     auto from = static_cast<size_t>(entry.w & 0x1FF); // stones before the move that won
-    ASSERT_EQ(from, 3u) << "the winner's first choice";
-    ASSERT_EQ(mivo::lineOf(entry.w).size(), static_cast<size_t>(mivo::kLineMoves));
-    const size_t end = from + mivo::kLineMoves + 1; // past our last move of the line
+    ASSERT_EQ(from % 2, 1u) << "the winner plays second";
+    ASSERT_GE(from, 3u) << "a choice of the winner's, after the opening";
+    size_t line = mivo::lineOf(entry.w).size();
+    ASSERT_GE(line, 2u);
+    // Past our last move of the line, short of the five that ended the game, which
+    // is played as a five.
+    const size_t end = std::min(from + line + 1, won.moves.size() - 1);
 
     mivo::Limits limits;
     limits.maxNodes = 800; // too few to find the same moves by search
@@ -191,7 +195,9 @@ TEST(Learning, AWonLineIsPlayedAgainWholeInAnyOrientation) {
                 }
                 mivo::Choice c = again.choose(limits);
                 bool onLine = !deviate || i == from;
-                EXPECT_EQ(c.how == mivo::How::Learned, onLine)
+                // A block of a five on the line is still played as a block.
+                bool forced = c.how == mivo::How::Block;
+                EXPECT_EQ(c.how == mivo::How::Learned || forced, onLine)
                     << "symmetry " << symmetry << ", move " << i;
                 if (onLine) {
                     EXPECT_TRUE(c.x == image(i).x && c.y == image(i).y) << i;
@@ -200,30 +206,40 @@ TEST(Learning, AWonLineIsPlayedAgainWholeInAnyOrientation) {
                 if (!onLine) break;
             }
             if (deviate) continue;
-            for (const mivo::OwnMove& m : again.record().moves())
-                EXPECT_EQ(m.replayed, m.stones >= static_cast<int>(from)) << m.stones;
+            int replayed = 0;
+            for (const mivo::OwnMove& m : again.record().moves()) {
+                if (m.stones < static_cast<int>(from)) {
+                    EXPECT_FALSE(m.replayed) << m.stones;
+                }
+                replayed += m.replayed;
+            }
+            EXPECT_GE(replayed, 2) << "the move that won and the line after it";
         }
     }
 }
 
 // The next win is learned at our first choice that neither came from a won line
-// nor is known to have won already.
+// nor is known to have won already, and that the search held only briefly if any
+// such is left.
 TEST(Learning, TheNextWinIsLearnedWhereTheKnownLineEnds) {
     mivo::LearnedTable table;
     table.recordLoss(1001, 5, 0, mivo::kWonFlag | mivo::kFoldedFlag | 15);
     mivo::GameRecord record;
-    auto add = [&](int64_t key, bool chosen, bool replayed) {
+    auto add = [&](int64_t key, bool chosen, bool replayed, bool fragile) {
         mivo::OwnMove m{key, 5, 0, 0, chosen, chosen, false, false};
         m.replayed = replayed;
+        m.fragile = fragile;
         record.add(m);
     };
-    add(1000, false, false); // handed to us
-    add(1001, true, false);  // known to have won
-    add(1002, true, true);   // played from the line
-    add(1003, true, true);
+    add(1000, false, false, true); // handed to us
+    add(1001, true, false, true);  // known to have won
+    add(1002, true, true, true);   // played from the line
+    add(1003, true, true, false);
     EXPECT_EQ(record.nextOfLine(table, 15), -1) << "the line held to the end";
-    add(1004, true, false);
+    add(1004, true, false, false);
     EXPECT_EQ(record.nextOfLine(table, 15), 4);
+    add(1005, true, false, true);
+    EXPECT_EQ(record.nextOfLine(table, 15), 5) << "the move that timing may change";
 }
 
 // After our move at 7,7 and the opponent's at 8,8: the line's next move, or none
