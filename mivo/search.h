@@ -71,6 +71,8 @@ class Search {
 
     int negamax(int alpha, int beta, int depth, int ply, bool pv);
     int quiesce(int alpha, int beta, int ply, int qdepth);
+    // True when letting the opponent move twice still leaves us at beta or above.
+    bool nullMoveCuts(int beta, int depth, int ply, int staticEval);
     int rootIteration(std::vector<int>& moves, int depth, int alpha, int beta, int& best,
                       std::vector<int>& bestPv);
     // The line below ply after a move m that raised alpha there.
@@ -107,6 +109,8 @@ class Search {
     int16_t pv_[kMaxPly + 2][kMaxPly + 2] = {};
     int pvLength_[kMaxPly + 2] = {};
     int selDepth_ = 0;
+    // Set at the ply that passed, so that the next ply does not pass again.
+    bool passed_[kMaxPly + 2] = {};
 };
 
 } // namespace mivo
