@@ -41,7 +41,8 @@ bool Engine::place(int x, int y, bool own) {
         Square folded = transform(keys_.firstCanonical(), {x, y}, n);
         record_.add({keys_.canonical(), static_cast<uint16_t>(folded.y * n + folded.x),
                      board_.stones(), last_.score, chosen, chosen && last_.informed,
-                     chosen && last_.forced, chosen && last_.cornered});
+                     chosen && last_.forced, chosen && last_.cornered,
+                     static_cast<uint8_t>(keys_.firstCanonical()), chosen && last_.replayed});
     }
     Stone c = own ? kOwn : kOpponent;
     board_.place(p, c);
@@ -96,7 +97,8 @@ Choice Engine::choose(const Limits& limits) {
 
 void Engine::remember(const Choice& c, int move, const std::vector<int>& avoid) {
     bool cornered = std::find(avoid.begin(), avoid.end(), move) != avoid.end();
-    last_ = {board_.hash(), move, c.score, c.how == How::Block, learnedLoaded, cornered};
+    last_ = {board_.hash(),        move, c.score, c.how == How::Block, learnedLoaded, cornered,
+             c.how == How::Learned};
 }
 
 Choice Engine::anyEmpty() const {
@@ -152,6 +154,25 @@ int Engine::wonBefore() {
     return best;
 }
 
+// The next move of a won line that this game has followed from one of our
+// recent moves on, or -1.
+int Engine::lineMove() {
+    if (!hasBoard_ || learned_.empty()) return -1;
+    int n = board_.size();
+    const auto& moves = record_.moves();
+    for (auto m = moves.rbegin(); m != moves.rend(); ++m) {
+        if (board_.stones() - m->stones > kLineMoves) break;
+        for (const auto& [index, e] : learned_.lessons(m->key)) {
+            if (!wonWith(e, n) || e.kam != m->kam) continue;
+            int p = lineNext(board_, *m, lineOf(e.w));
+            if (p < 0) continue;
+            learned_.touch(index);
+            return p;
+        }
+    }
+    return -1;
+}
+
 // Wins and blocks that need no search.
 int Engine::threatMove(Stone me, Choice& c) {
     Stone opp = other(me);
@@ -190,9 +211,11 @@ int Engine::decide(const Limits& limits, Choice& c, std::vector<int>& avoid) {
     }
     std::vector<int> doubtful;
     if (!budget_.stopped()) avoidLosingToFours(solverNodes, doubtful);
-    p = wonBefore();
-    if (allowed(p) && std::find(doubtful.begin(), doubtful.end(), p) == doubtful.end())
-        return c.how = How::Learned, p;
+    int won = -1;
+    for (int m : {wonBefore(), lineMove()})
+        if (won < 0 && allowed(m) &&
+            std::find(doubtful.begin(), doubtful.end(), m) == doubtful.end())
+            won = m;
     auto share = [&](int num) {
         return limits.timeMs < 0 ? -1 : limits.timeMs * num / set.softTimeDen;
     };
@@ -200,6 +223,9 @@ int Engine::decide(const Limits& limits, Choice& c, std::vector<int>& avoid) {
         kOwn,  limits.maxDepth, share(set.softTimeNum), share(set.unstableTimeNum),
         avoid, doubtful,        limits.onIteration};
     SearchOutcome out = search_.run(request);
+    // A move that won is still searched as it was when it won, so that the search
+    // that follows the line meets the same hash table as then.
+    if (won >= 0) return c.how = How::Learned, won;
     c.how = out.depth > 0 ? How::Search : How::Hurry;
     c.score = out.score;
     c.depth = out.depth;
@@ -235,7 +261,7 @@ void Engine::judgeGame() {
         int i = record_.nextOfLine(learned_, n);
         if (i < 0) return;
         const OwnMove& m = record_.moves()[static_cast<size_t>(i)];
-        learned_.recordLoss(m.key, m.kam, m.stones,
+        learned_.recordLoss(m.key, m.kam, lineWord(m.stones, wonLine(board_, m)),
                             static_cast<uint8_t>(kWonFlag | kFoldedFlag | n));
         return;
     }

@@ -118,11 +118,13 @@ class Engine {
         bool forced = false;
         bool informed = false;
         bool cornered = false;
+        bool replayed = false;
     };
 
     int decide(const Limits& limits, Choice& c, std::vector<int>& avoid);
     int threatMove(Stone me, Choice& c);
     int wonBefore();
+    int lineMove();
     void remember(const Choice& c, int move, const std::vector<int>& avoid);
     void avoidLosingToFours(uint64_t solverNodes, std::vector<int>& avoid);
     void prepareTable();

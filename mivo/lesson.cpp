@@ -1,6 +1,7 @@
 #include "lesson.h"
 
 #include "search.h"
+#include "symmetry.h"
 
 #include <algorithm>
 
@@ -55,7 +56,7 @@ bool wonWith(const LearnedEntry& e, int size) {
 int GameRecord::nextOfLine(const LearnedTable& table, int size) const {
     for (size_t i = 0; i < moves_.size(); ++i) {
         const OwnMove& m = moves_[i];
-        if (!isChoice(m)) continue;
+        if (!isChoice(m) || m.replayed) continue;
         bool known = false;
         for (const auto& [index, e] : table.lessons(m.key))
             known = known || (wonWith(e, size) && e.kam == m.kam);
@@ -67,6 +68,61 @@ int GameRecord::nextOfLine(const LearnedTable& table, int size) const {
 int64_t blameWord(const OwnMove& m, Blame blame, int movesAfter) {
     return int64_t{m.stones & 0xFFFF} | int64_t{static_cast<uint8_t>(blame)} << 16 |
            int64_t{std::min(movesAfter, 255)} << 24;
+}
+
+int64_t lineWord(int stones, const std::vector<uint16_t>& line) {
+    auto w = static_cast<uint64_t>(stones & 0x1FF);
+    for (size_t i = 0; i < line.size() && i < kLineMoves; ++i)
+        w |= uint64_t{static_cast<uint16_t>(line[i] + 1) & 0x1FFu} << (9 * (i + 1));
+    return static_cast<int64_t>(w);
+}
+
+std::vector<uint16_t> lineOf(int64_t w) {
+    std::vector<uint16_t> line;
+    for (int i = 1; i <= kLineMoves; ++i) {
+        auto point = static_cast<uint16_t>(static_cast<uint64_t>(w) >> (9 * i) & 0x1FF);
+        if (point == 0) break;
+        line.push_back(static_cast<uint16_t>(point - 1));
+    }
+    return line;
+}
+
+namespace {
+
+// The stone at the board's i-th move, in m's folded orientation, when it has the
+// colour that the line alternates to there; else -1.
+int foldedAt(const Board& board, const OwnMove& m, int i) {
+    int p = board.moveAt(i);
+    bool ours = (i - m.stones) % 2 == 0;
+    if (board.at(p) != (ours ? kUs : other(kUs))) return -1;
+    Square f = transform(m.orientation, {pointX(p), pointY(p)}, board.size());
+    return f.y * board.size() + f.x;
+}
+
+} // namespace
+
+std::vector<uint16_t> wonLine(const Board& board, const OwnMove& m) {
+    std::vector<uint16_t> line;
+    for (int i = m.stones + 1; i < board.stones() && line.size() < kLineMoves; ++i) {
+        int f = foldedAt(board, m, i);
+        if (f < 0) break;
+        line.push_back(static_cast<uint16_t>(f));
+    }
+    if (line.size() % 2 == 1) line.pop_back();
+    return line;
+}
+
+int lineNext(const Board& board, const OwnMove& m, const std::vector<uint16_t>& line) {
+    int n = board.size();
+    int next = board.stones() - m.stones - 1;
+    if (next < 1 || next % 2 == 0 || next >= static_cast<int>(line.size())) return -1;
+    for (int j = 0; j < next; ++j)
+        if (foldedAt(board, m, m.stones + 1 + j) != line[static_cast<size_t>(j)]) return -1;
+    uint16_t f = line[static_cast<size_t>(next)];
+    Square at = untransform(m.orientation, {f % n, f / n}, n);
+    if (at.x < 0 || at.y < 0 || at.x >= n || at.y >= n) return -1;
+    int p = pointIndex(at.x, at.y);
+    return board.empty(p) ? p : -1;
 }
 
 // Walks back from our last move while the position after the one before it is

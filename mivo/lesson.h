@@ -27,14 +27,16 @@ struct LessonTuning {
 inline constexpr LessonTuning kLessonTuning{};
 
 struct OwnMove {
-    int64_t key;   // the position before the move, folded over its symmetries
-    uint16_t kam;  // the move in the folded orientation
-    int stones;    // stones on the board before it
-    int score;     // the search's score for it, ours, when chosen
-    bool chosen;   // our choice for this very position, not a stone handed to us
-    bool informed; // chosen with the learned data loaded
-    bool forced;   // a block of a five
-    bool cornered; // every other candidate had been learned as losing
+    int64_t key;             // the position before the move, folded over its symmetries
+    uint16_t kam;            // the move in the folded orientation
+    int stones;              // stones on the board before it
+    int score;               // the search's score for it, ours, when chosen
+    bool chosen;             // our choice for this very position, not a stone handed to us
+    bool informed;           // chosen with the learned data loaded
+    bool forced;             // a block of a five
+    bool cornered;           // every other candidate had been learned as losing
+    uint8_t orientation = 0; // the symmetry that maps the board onto the folded position
+    bool replayed = false;   // played again from a won line
 };
 
 // How the blame fell, kept in an entry's w.
@@ -56,8 +58,8 @@ class GameRecord {
     void add(const OwnMove& m) { moves_.push_back(m); }
     const std::vector<OwnMove>& moves() const { return moves_; }
 
-    // For a game won: our first choice whose position has no move that won yet,
-    // so that each win fixes one more move of the line; -1 when there is none.
+    // For a game won: our first choice that was not played from a won line and
+    // whose position has no move that won yet; -1 when there is none.
     int nextOfLine(const LearnedTable& table, int size) const;
 
     // Which move lost the game, which the caller knows to be lost: the earliest
@@ -87,5 +89,18 @@ bool wonWith(const LearnedEntry& e, int size);
 // The entry's w: the blamed move's stone count, how the blame fell, and how many
 // of our moves came after it.
 int64_t blameWord(const OwnMove& m, Blame blame, int movesAfter);
+
+// A won entry's w: bits 0-8 the stones before the move (all that older builds
+// kept there), then the line that followed it in the entry's orientation, up to
+// kLineMoves points of 9 bits each (point + 1; 0 ends the line), the opponent's
+// reply first. A win so fixes several moves of its line at once.
+inline constexpr int kLineMoves = 6;
+int64_t lineWord(int stones, const std::vector<uint16_t>& line);
+std::vector<uint16_t> lineOf(int64_t w);
+// The moves of the game after m, in m's folded orientation, ending with ours.
+std::vector<uint16_t> wonLine(const Board& board, const OwnMove& m);
+// When the game since m has followed the line, the line's next move, ours, as a
+// board point; else -1.
+int lineNext(const Board& board, const OwnMove& m, const std::vector<uint16_t>& line);
 
 } // namespace mivo

@@ -1,5 +1,7 @@
 #include "search.h"
 
+#include "history.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -25,7 +27,8 @@ constexpr int kQuiesceDepth = -100;
 } // namespace
 
 Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
-    : board_(board), gen_(board), tt_(tt), budget_(budget), lists_(kMaxPly + 2) {
+    : board_(board), gen_(board), tt_(tt), budget_(budget), lists_(kMaxPly + 2),
+      quietsTried_(kMaxPly + 2) {
     configure(SearchSettings{});
 }
 
@@ -60,7 +63,7 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     Stone opp = other(me);
     gen_.node(me, out, [&](int p) {
         int order = board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs +
-                    std::min(history_[me - 1][p], set_.historyCap) / set_.historyScale;
+                    history_[me - 1][p] / set_.historyScale;
         if (p == ttMove)
             order += 1 << 28;
         else if (p == killers_[ply][0])
@@ -81,8 +84,11 @@ std::vector<int> Search::orderedCandidates(Stone me, int ttMove, int ply) {
     return moves;
 }
 
-void Search::reward(Stone me, int move, int depth, int ply) {
-    history_[me - 1][move] += depth * depth;
+void Search::reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried) {
+    int bonus = std::min(set_.historyPerDepth * depth * depth, set_.historyBonusLimit);
+    int* history = history_[me - 1];
+    gravity(history[move], bonus, set_.historyLimit);
+    for (int q : tried) gravity(history[q], -bonus, set_.historyLimit);
     if (killers_[ply][0] != move) {
         killers_[ply][1] = killers_[ply][0];
         killers_[ply][0] = move;
@@ -182,6 +188,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
 
     auto& moves = lists_[static_cast<size_t>(ply)];
     generate(me, ply, ttMove, moves);
+    auto& tried = quietsTried_[static_cast<size_t>(ply)];
+    tried.clear();
     int nextDepth = forced ? depth : depth - 1;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
@@ -222,9 +230,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             if (pv) extendPv(ply, m);
         }
         if (alpha >= beta) {
-            if (quiet) reward(me, m, depth, ply);
+            if (quiet) reward(me, m, std::max(depth, 0), ply, tried);
             break;
         }
+        if (quiet) tried.push_back(m);
     }
     if (bestMove < 0) return staticEval;
     Bound bound = best >= beta ? B_LOWER : best > startAlpha ? B_EXACT : B_UPPER;

@@ -80,7 +80,8 @@ class Search {
     // Forced-move rules shared by every node; true when they settle the score.
     bool settled(Stone me, int ply, int& score) const;
     void generate(Stone me, int ply, int ttMove, std::vector<Scored>& out);
-    void reward(Stone me, int move, int depth, int ply);
+    // A quiet move m cut the node off after the quiet moves tried.
+    void reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
     int reduction(int depth, size_t i) const;
 
     void play(int move) {
@@ -104,6 +105,7 @@ class Search {
     int killers_[kMaxPly + 2][2] = {};
     int history_[2][kCells] = {};
     std::vector<std::vector<Scored>> lists_;
+    std::vector<std::vector<int>> quietsTried_;
     std::vector<int> points_;
     // Triangular table of principal lines: row ply holds the line from ply on.
     int16_t pv_[kMaxPly + 2][kMaxPly + 2] = {};

@@ -7,11 +7,16 @@
 namespace mivo {
 
 struct SearchSettings {
-    // Move order: the point's value for each side, history capped and scaled down.
+    // Move order: the point's value for each side and the history scaled down.
     int orderOwn = 3;
     int orderTheirs = 2;
-    int historyCap = 4000;
-    int historyScale = 16;
+    int historyScale = 32;
+    // History stays within +-historyLimit. A quiet move that cuts a node off gains
+    // historyPerDepth * depth^2, at most historyBonusLimit, and the quiet moves
+    // tried before it there lose as much.
+    int historyLimit = 8192;
+    int historyPerDepth = 4;
+    int historyBonusLimit = 1200;
     int killerBonus[2] = {400, 300};
 
     // Quiescence search of fours: its depth, the depth after which only fours that

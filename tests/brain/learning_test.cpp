@@ -20,13 +20,20 @@ struct Game {
     bool learnerLost = false;
 };
 
-// The teacher opens; each engine sees the other's stones as the opponent's.
-Game play(mivo::Engine& learner, mivo::Engine& teacher, uint64_t learnerNodes) {
+// The teacher opens, after the opening's stones (teacher first) if any; each
+// engine sees the other's stones as the opponent's.
+Game play(mivo::Engine& learner, mivo::Engine& teacher, uint64_t learnerNodes,
+          uint64_t teacherNodes = 60000, const std::vector<Point>& opening = {}) {
     mivo::Limits weak, strong;
     weak.maxNodes = learnerNodes;
-    strong.maxNodes = 60000;
+    strong.maxNodes = teacherNodes;
     Game g;
-    for (int turn = 0; turn < 15 * 15; ++turn) {
+    for (size_t i = 0; i < opening.size(); ++i) {
+        learner.place(opening[i].x, opening[i].y, i % 2 == 1);
+        teacher.place(opening[i].x, opening[i].y, i % 2 == 0);
+        g.moves.push_back(opening[i]);
+    }
+    for (int turn = static_cast<int>(opening.size()); turn < 15 * 15; ++turn) {
         bool teachersTurn = turn % 2 == 0;
         mivo::Engine& mover = teachersTurn ? teacher : learner;
         mivo::Engine& waiter = teachersTurn ? learner : teacher;
@@ -140,6 +147,117 @@ TEST(Learning, AMoveThatWonIsPlayedAgainInAnyOrientation) {
             EXPECT_EQ(c.how == mivo::How::Learned, !lostSince) << "symmetry " << symmetry;
         }
     }
+}
+
+// A won game leaves the line it won by: replayed in another orientation, the
+// learner plays the move that won and the next moves of the line, as long as the
+// opponent answers as before, and the next win is learned where the line ends.
+TEST(Learning, AWonLineIsPlayedAgainWholeInAnyOrientation) {
+    mivo::Engine winner, loser;
+    winner.setDimension(17);
+    loser.setDimension(17);
+    winner.learnedLoaded = true;
+    // An opening that no symmetry maps onto itself, so that each image is another
+    // orientation of the same position.
+    Game won = play(winner, loser, 60000, 800, {{7, 7}, {9, 8}, {6, 6}});
+    ASSERT_EQ(winner.board().winner(), mivo::kOwn);
+    winner.judgeGame();
+    int32_t index = winner.pending();
+    ASSERT_GE(index, 0);
+    mivo::LearnedEntry entry = winner.learned().get(index);
+    EXPECT_EQ(entry.fg, mivo::kWonFlag | mivo::kFoldedFlag | 15);
+    auto from = static_cast<size_t>(entry.w & 0x1FF); // stones before the move that won
+    ASSERT_EQ(from, 3u) << "the winner's first choice";
+    ASSERT_EQ(mivo::lineOf(entry.w).size(), static_cast<size_t>(mivo::kLineMoves));
+    const size_t end = from + mivo::kLineMoves + 1; // past our last move of the line
+
+    mivo::Limits limits;
+    limits.maxNodes = 800; // too few to find the same moves by search
+    for (int symmetry : {0, 5, 1}) {
+        for (bool deviate : {false, true}) {
+            auto image = [&](size_t i) {
+                return mivo::transform(symmetry, {won.moves[i].x, won.moves[i].y}, 15);
+            };
+            mivo::Engine again;
+            again.setDimension(17);
+            again.learned().at(index) = entry;
+            again.learnedLoaded = true;
+            for (size_t i = 0; i < from; ++i) again.place(image(i).x, image(i).y, i % 2 == 1);
+            for (size_t i = from; i < end; ++i) {
+                if (i % 2 == 0) {
+                    mivo::Square p = deviate && i == from + 1 ? mivo::Square{0, 14} : image(i);
+                    ASSERT_TRUE(again.place(p.x, p.y, false));
+                    continue;
+                }
+                mivo::Choice c = again.choose(limits);
+                bool onLine = !deviate || i == from;
+                EXPECT_EQ(c.how == mivo::How::Learned, onLine)
+                    << "symmetry " << symmetry << ", move " << i;
+                if (onLine) {
+                    EXPECT_TRUE(c.x == image(i).x && c.y == image(i).y) << i;
+                }
+                again.place(c.x, c.y, true);
+                if (!onLine) break;
+            }
+            if (deviate) continue;
+            for (const mivo::OwnMove& m : again.record().moves())
+                EXPECT_EQ(m.replayed, m.stones >= static_cast<int>(from)) << m.stones;
+        }
+    }
+}
+
+// The next win is learned at our first choice that neither came from a won line
+// nor is known to have won already.
+TEST(Learning, TheNextWinIsLearnedWhereTheKnownLineEnds) {
+    mivo::LearnedTable table;
+    table.recordLoss(1001, 5, 0, mivo::kWonFlag | mivo::kFoldedFlag | 15);
+    mivo::GameRecord record;
+    auto add = [&](int64_t key, bool chosen, bool replayed) {
+        mivo::OwnMove m{key, 5, 0, 0, chosen, chosen, false, false};
+        m.replayed = replayed;
+        record.add(m);
+    };
+    add(1000, false, false); // handed to us
+    add(1001, true, false);  // known to have won
+    add(1002, true, true);   // played from the line
+    add(1003, true, true);
+    EXPECT_EQ(record.nextOfLine(table, 15), -1) << "the line held to the end";
+    add(1004, true, false);
+    EXPECT_EQ(record.nextOfLine(table, 15), 4);
+}
+
+// After our move at 7,7 and the opponent's at 8,8: the line's next move, or none
+// when the line is another, says a point off the board or one already taken.
+TEST(Learning, AWonLineIsFollowedOnlyOntoAnEmptyPoint) {
+    const int n = 15;
+    mivo::Board board(n);
+    board.place(mivo::pointIndex(7, 7), mivo::kOwn);
+    board.place(mivo::pointIndex(8, 8), mivo::kOpponent);
+    const mivo::OwnMove m{1, 7 * n + 7, 0, 0, true, true, false, false};
+    const uint16_t reply = 8 * n + 8;
+    struct Case {
+        uint16_t reply, next;
+        int expected;
+    };
+    const Case cases[] = {
+        {reply, 3 * n + 2, mivo::pointIndex(2, 3)},
+        {reply + 1, 3 * n + 2, -1},                    // the opponent answered otherwise
+        {reply, 7 * n + 7, -1},                        // taken
+        {reply, static_cast<uint16_t>(n * n + 3), -1}, // off the board
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mivo::lineNext(board, m, {c.reply, c.next}), c.expected) << c.next;
+    EXPECT_EQ(mivo::lineNext(board, m, {reply}), -1) << "the line has ended";
+}
+
+TEST(Learning, AWonLineFitsTheEntryAndOlderEntriesHaveNone) {
+    const std::vector<uint16_t> line = {0, 224, 17, 399, 3, 100};
+    int64_t w = mivo::lineWord(311, line);
+    EXPECT_EQ(w & 0x1FF, 311);
+    EXPECT_GE(w, 0);
+    EXPECT_EQ(mivo::lineOf(w), line);
+    EXPECT_EQ(mivo::lineOf(mivo::lineWord(5, {7, 8})), (std::vector<uint16_t>{7, 8}));
+    EXPECT_TRUE(mivo::lineOf(42).empty()) << "an older won entry: the stones alone";
 }
 
 // The judgement on a quiet board, where the check after the game finds no threat:
