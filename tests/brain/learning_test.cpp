@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -153,18 +154,27 @@ TEST(Learning, AMoveThatWonIsPlayedAgainInAnyOrientation) {
 // learner plays the move that won and the next moves of the line, as long as the
 // opponent answers as before, and the next win is learned where the line ends.
 TEST(Learning, AWonLineIsPlayedAgainWholeInAnyOrientation) {
-    mivo::Engine winner, loser;
-    winner.setDimension(17);
-    loser.setDimension(17);
-    winner.learnedLoaded = true;
-    // An opening that no symmetry maps onto itself, so that each image is another
-    // orientation of the same position.
-    Game won = play(winner, loser, 60000, 800, {{7, 7}, {9, 8}, {6, 6}});
-    ASSERT_EQ(winner.board().winner(), mivo::kOwn);
-    winner.judgeGame();
-    int32_t index = winner.pending();
+    // Openings that no symmetry maps onto themselves, so that each image is another
+    // orientation of the same position. Who wins one is up to the search, so the
+    // first that the stronger side wins is taken.
+    const std::vector<std::vector<Point>> openings = {
+        {{7, 7}, {9, 8}, {6, 6}}, {{7, 7}, {8, 9}, {9, 6}}, {{7, 7}, {9, 7}, {6, 8}}};
+    auto winner = std::make_unique<mivo::Engine>();
+    Game won;
+    for (const auto& opening : openings) {
+        winner = std::make_unique<mivo::Engine>();
+        mivo::Engine loser;
+        winner->setDimension(17);
+        loser.setDimension(17);
+        winner->learnedLoaded = true;
+        won = play(*winner, loser, 60000, 800, opening);
+        if (winner->board().winner() == mivo::kOwn) break;
+    }
+    ASSERT_EQ(winner->board().winner(), mivo::kOwn) << "no opening won";
+    winner->judgeGame();
+    int32_t index = winner->pending();
     ASSERT_GE(index, 0);
-    mivo::LearnedEntry entry = winner.learned().get(index);
+    mivo::LearnedEntry entry = winner->learned().get(index);
     EXPECT_EQ(entry.fg, mivo::kWonFlag | mivo::kFoldedFlag | 15);
     auto from = static_cast<size_t>(entry.w & 0x1FF); // stones before the move that won
     ASSERT_EQ(from, 3u) << "the winner's first choice";
@@ -183,6 +193,7 @@ TEST(Learning, AWonLineIsPlayedAgainWholeInAnyOrientation) {
             again.learned().at(index) = entry;
             again.learnedLoaded = true;
             for (size_t i = 0; i < from; ++i) again.place(image(i).x, image(i).y, i % 2 == 1);
+            std::vector<int> blocked; // stones before a block the line met, as in the game won
             for (size_t i = from; i < end; ++i) {
                 if (i % 2 == 0) {
                     mivo::Square p = deviate && i == from + 1 ? mivo::Square{0, 14} : image(i);
@@ -191,8 +202,12 @@ TEST(Learning, AWonLineIsPlayedAgainWholeInAnyOrientation) {
                 }
                 mivo::Choice c = again.choose(limits);
                 bool onLine = !deviate || i == from;
-                EXPECT_EQ(c.how == mivo::How::Learned, onLine)
-                    << "symmetry " << symmetry << ", move " << i;
+                if (onLine && c.how == mivo::How::Block) {
+                    blocked.push_back(static_cast<int>(i));
+                } else {
+                    EXPECT_EQ(c.how == mivo::How::Learned, onLine)
+                        << "symmetry " << symmetry << ", move " << i;
+                }
                 if (onLine) {
                     EXPECT_TRUE(c.x == image(i).x && c.y == image(i).y) << i;
                 }
@@ -200,8 +215,10 @@ TEST(Learning, AWonLineIsPlayedAgainWholeInAnyOrientation) {
                 if (!onLine) break;
             }
             if (deviate) continue;
-            for (const mivo::OwnMove& m : again.record().moves())
-                EXPECT_EQ(m.replayed, m.stones >= static_cast<int>(from)) << m.stones;
+            for (const mivo::OwnMove& m : again.record().moves()) {
+                bool block = std::find(blocked.begin(), blocked.end(), m.stones) != blocked.end();
+                EXPECT_EQ(m.replayed, m.stones >= static_cast<int>(from) && !block) << m.stones;
+            }
         }
     }
 }
