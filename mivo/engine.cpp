@@ -42,7 +42,8 @@ bool Engine::place(int x, int y, bool own) {
         record_.add({keys_.canonical(), static_cast<uint16_t>(folded.y * n + folded.x),
                      board_.stones(), last_.score, chosen, chosen && last_.informed,
                      chosen && last_.forced, chosen && last_.cornered,
-                     static_cast<uint8_t>(keys_.firstCanonical()), chosen && last_.replayed});
+                     static_cast<uint8_t>(keys_.firstCanonical()), chosen && last_.replayed,
+                     chosen && last_.fragile});
     }
     Stone c = own ? kOwn : kOpponent;
     board_.place(p, c);
@@ -78,8 +79,9 @@ Choice Engine::choose(const Limits& limits) {
     int stones = board_.stones();
     int move;
     std::vector<int> avoid;
+    bool fragile = false;
     try {
-        move = decide(limits, c, avoid);
+        move = decide(limits, c, avoid, fragile);
     } catch (...) {
         // The search's own stones come off again before the failure goes on.
         while (board_.stones() > stones) board_.undo();
@@ -91,14 +93,14 @@ Choice Engine::choose(const Limits& limits) {
     c.selDepth = std::max(c.selDepth, c.depth);
     c.nodes = budget_.nodes();
     c.ms = budget_.elapsedMs();
-    remember(c, move, avoid);
+    remember(c, move, avoid, fragile);
     return c;
 }
 
-void Engine::remember(const Choice& c, int move, const std::vector<int>& avoid) {
+void Engine::remember(const Choice& c, int move, const std::vector<int>& avoid, bool fragile) {
     bool cornered = std::find(avoid.begin(), avoid.end(), move) != avoid.end();
-    last_ = {board_.hash(),        move, c.score, c.how == How::Block, learnedLoaded, cornered,
-             c.how == How::Learned};
+    last_ = {board_.hash(),         move,   c.score, c.how == How::Block, learnedLoaded, cornered,
+             c.how == How::Learned, fragile};
 }
 
 Choice Engine::anyEmpty() const {
@@ -186,7 +188,7 @@ int Engine::threatMove(Stone me, Choice& c) {
     return -1;
 }
 
-int Engine::decide(const Limits& limits, Choice& c, std::vector<int>& avoid) {
+int Engine::decide(const Limits& limits, Choice& c, std::vector<int>& avoid, bool& fragile) {
     if (board_.stones() == 0) {
         c.how = How::Centre;
         return pointIndex(board_.size() / 2, board_.size() / 2);
@@ -219,10 +221,20 @@ int Engine::decide(const Limits& limits, Choice& c, std::vector<int>& avoid) {
     auto share = [&](int num) {
         return limits.timeMs < 0 ? -1 : limits.timeMs * num / set.softTimeDen;
     };
+    // The depth from which the best move held, for the won line's rule.
+    int held = -1, heldFrom = 0;
+    auto watch = [&](const Iteration& it) {
+        int best = it.pv.empty() ? -1 : it.pv.front();
+        if (best != held) held = best, heldFrom = it.depth;
+        if (limits.onIteration) limits.onIteration(it);
+    };
     SearchRequest request{
-        kOwn,  limits.maxDepth, share(set.softTimeNum), share(set.unstableTimeNum),
-        avoid, doubtful,        limits.onIteration};
+        kOwn, limits.maxDepth, share(set.softTimeNum), share(set.unstableTimeNum), avoid, doubtful,
+        watch};
     SearchOutcome out = search_.run(request);
+    // A lone candidate is no choice that timing could change.
+    fragile = out.depth > 0 &&
+              (out.move != held || out.depth - heldFrom + 1 < kLessonTuning.settledIterations);
     // A move that won is still searched as it was when it won, so that the search
     // that follows the line meets the same hash table as then.
     if (won >= 0) return c.how = How::Learned, won;

@@ -119,13 +119,14 @@ class Engine {
         bool informed = false;
         bool cornered = false;
         bool replayed = false;
+        bool fragile = false;
     };
 
-    int decide(const Limits& limits, Choice& c, std::vector<int>& avoid);
+    int decide(const Limits& limits, Choice& c, std::vector<int>& avoid, bool& fragile);
     int threatMove(Stone me, Choice& c);
     int wonBefore();
     int lineMove();
-    void remember(const Choice& c, int move, const std::vector<int>& avoid);
+    void remember(const Choice& c, int move, const std::vector<int>& avoid, bool fragile);
     void avoidLosingToFours(uint64_t solverNodes, std::vector<int>& avoid);
     void prepareTable();
     bool lost() const;

@@ -54,15 +54,19 @@ bool wonWith(const LearnedEntry& e, int size) {
 }
 
 int GameRecord::nextOfLine(const LearnedTable& table, int size) const {
-    for (size_t i = 0; i < moves_.size(); ++i) {
-        const OwnMove& m = moves_[i];
-        if (!isChoice(m) || m.replayed) continue;
-        bool known = false;
+    auto open = [&](const OwnMove& m) {
+        if (!isChoice(m) || m.replayed) return false;
         for (const auto& [index, e] : table.lessons(m.key))
-            known = known || (wonWith(e, size) && e.kam == m.kam);
-        if (!known) return static_cast<int>(i);
+            if (wonWith(e, size) && e.kam == m.kam) return false;
+        return true;
+    };
+    int first = -1;
+    for (size_t i = 0; i < moves_.size(); ++i) {
+        if (!open(moves_[i])) continue;
+        if (moves_[i].fragile) return static_cast<int>(i);
+        if (first < 0) first = static_cast<int>(i);
     }
-    return -1;
+    return first;
 }
 
 int64_t blameWord(const OwnMove& m, Blame blame, int movesAfter) {

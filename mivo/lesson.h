@@ -21,6 +21,9 @@ struct LessonTuning {
     // Our search's score at or below minus this counts a position as lost; a proven
     // loss is far beyond it. Chosen by the learning match against a repeating peer.
     int lostScore = 150;
+    // A move that our search had held for fewer finished iterations than this is
+    // one that the timing of another game may change: a win is learned there first.
+    int settledIterations = 3;
     int fourDepth = 40;
     int threatDepth = 8;
 };
@@ -37,6 +40,7 @@ struct OwnMove {
     bool cornered;           // every other candidate had been learned as losing
     uint8_t orientation = 0; // the symmetry that maps the board onto the folded position
     bool replayed = false;   // played again from a won line
+    bool fragile = false;    // the search's choice changed in its last iterations
 };
 
 // How the blame fell, kept in an entry's w.
@@ -59,7 +63,8 @@ class GameRecord {
     const std::vector<OwnMove>& moves() const { return moves_; }
 
     // For a game won: our first choice that was not played from a won line and
-    // whose position has no move that won yet; -1 when there is none.
+    // whose position has no move that won yet, the first fragile one if any;
+    // -1 when there is none.
     int nextOfLine(const LearnedTable& table, int size) const;
 
     // Which move lost the game, which the caller knows to be lost: the earliest

@@ -152,7 +152,7 @@ TEST(Learning, AMoveThatWonIsPlayedAgainInAnyOrientation) {
 
 // A won game leaves the line it won by: replayed in another orientation, the
 // learner plays the move that won and the next moves of the line, as long as the
-// opponent answers as before, and the next win is learned where the line ends.
+// opponent answers as before.
 TEST(Learning, AWonLineIsPlayedAgainWholeInAnyOrientation) {
     // Openings that no symmetry maps onto themselves, so that each image is another
     // orientation of the same position. Who wins one is up to the search, so the
@@ -177,9 +177,13 @@ TEST(Learning, AWonLineIsPlayedAgainWholeInAnyOrientation) {
     mivo::LearnedEntry entry = winner->learned().get(index);
     EXPECT_EQ(entry.fg, mivo::kWonFlag | mivo::kFoldedFlag | 15);
     auto from = static_cast<size_t>(entry.w & 0x1FF); // stones before the move that won
-    ASSERT_EQ(from, 3u) << "the winner's first choice";
-    ASSERT_EQ(mivo::lineOf(entry.w).size(), static_cast<size_t>(mivo::kLineMoves));
-    const size_t end = from + mivo::kLineMoves + 1; // past our last move of the line
+    ASSERT_EQ(from % 2, 1u) << "the winner plays second";
+    ASSERT_GE(from, 3u) << "a choice of the winner's, after the opening";
+    size_t line = mivo::lineOf(entry.w).size();
+    ASSERT_GE(line, 2u);
+    // Past our last move of the line, short of the five that ended the game, which
+    // is played as a five.
+    const size_t end = std::min(from + line + 1, won.moves.size() - 1);
 
     mivo::Limits limits;
     limits.maxNodes = 800; // too few to find the same moves by search
@@ -224,23 +228,27 @@ TEST(Learning, AWonLineIsPlayedAgainWholeInAnyOrientation) {
 }
 
 // The next win is learned at our first choice that neither came from a won line
-// nor is known to have won already.
+// nor is known to have won already, and that the search held only briefly if any
+// such is left.
 TEST(Learning, TheNextWinIsLearnedWhereTheKnownLineEnds) {
     mivo::LearnedTable table;
     table.recordLoss(1001, 5, 0, mivo::kWonFlag | mivo::kFoldedFlag | 15);
     mivo::GameRecord record;
-    auto add = [&](int64_t key, bool chosen, bool replayed) {
+    auto add = [&](int64_t key, bool chosen, bool replayed, bool fragile) {
         mivo::OwnMove m{key, 5, 0, 0, chosen, chosen, false, false};
         m.replayed = replayed;
+        m.fragile = fragile;
         record.add(m);
     };
-    add(1000, false, false); // handed to us
-    add(1001, true, false);  // known to have won
-    add(1002, true, true);   // played from the line
-    add(1003, true, true);
+    add(1000, false, false, true); // handed to us
+    add(1001, true, false, true);  // known to have won
+    add(1002, true, true, true);   // played from the line
+    add(1003, true, true, false);
     EXPECT_EQ(record.nextOfLine(table, 15), -1) << "the line held to the end";
-    add(1004, true, false);
+    add(1004, true, false, false);
     EXPECT_EQ(record.nextOfLine(table, 15), 4);
+    add(1005, true, false, true);
+    EXPECT_EQ(record.nextOfLine(table, 15), 5) << "the move that timing may change";
 }
 
 // After our move at 7,7 and the opponent's at 8,8: the line's next move, or none
