@@ -1,6 +1,6 @@
 // Principal-variation search with iterative deepening over the candidate points,
 // a transposition table, killer and history ordering, late-move reductions,
-// futility pruning, and a quiescence search of fours at the leaves.
+// futility and null-move pruning, and a quiescence search of fours at the leaves.
 #pragma once
 
 #include "board.h"
