@@ -178,6 +178,13 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     if (calm && depth <= set_.futilityDepth && std::abs(beta) < kMate &&
         staticEval - set_.futility[depth] >= beta)
         return staticEval;
+    // A free move is worth much to the opponent, so a pass is tried only well above beta.
+    if (calm && depth >= set_.nullMinDepth && std::abs(beta) < kMate &&
+        staticEval - set_.nullThreshold >= beta && !passed_[ply - 1] &&
+        nullMoveCuts(beta, depth, ply, staticEval)) {
+        tt_.store(key, beta, -1, depth, B_LOWER);
+        return beta;
+    }
 
     auto& moves = lists_[static_cast<size_t>(ply)];
     generate(me, ply, ttMove, moves);
@@ -232,6 +239,18 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     Bound bound = best >= beta ? B_LOWER : best > startAlpha ? B_EXACT : B_UPPER;
     tt_.store(key, toTable(best, ply), bestMove, depth, bound);
     return best;
+}
+
+bool Search::nullMoveCuts(int beta, int depth, int ply, int staticEval) {
+    int r =
+        set_.nullBase + depth / set_.nullDivisor +
+        std::min((staticEval - beta - set_.nullThreshold) / set_.nullMargin, set_.nullMarginPlies);
+    passed_[ply] = true;
+    side_ = other(side_);
+    int v = -negamax(-beta, -beta + 1, depth - 1 - r, ply + 1, false);
+    side_ = other(side_);
+    passed_[ply] = false;
+    return !budget_.stopped() && v >= beta;
 }
 
 void Search::extendPv(int ply, int m) {

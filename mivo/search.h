@@ -1,6 +1,6 @@
 // Principal-variation search with iterative deepening over the candidate points,
 // a transposition table, killer and history ordering, late-move reductions,
-// futility pruning, and a quiescence search of fours at the leaves.
+// futility and null-move pruning, and a quiescence search of fours at the leaves.
 #pragma once
 
 #include "board.h"
@@ -71,6 +71,8 @@ class Search {
 
     int negamax(int alpha, int beta, int depth, int ply, bool pv);
     int quiesce(int alpha, int beta, int ply, int qdepth);
+    // True when letting the opponent move twice still leaves us at beta or above.
+    bool nullMoveCuts(int beta, int depth, int ply, int staticEval);
     int rootIteration(std::vector<int>& moves, int depth, int alpha, int beta, int& best,
                       std::vector<int>& bestPv);
     // The line below ply after a move m that raised alpha there.
@@ -109,6 +111,8 @@ class Search {
     int16_t pv_[kMaxPly + 2][kMaxPly + 2] = {};
     int pvLength_[kMaxPly + 2] = {};
     int selDepth_ = 0;
+    // Set at the ply that passed, so that the next ply does not pass again.
+    bool passed_[kMaxPly + 2] = {};
 };
 
 } // namespace mivo

@@ -29,6 +29,16 @@ struct SearchSettings {
     int futility[4] = {0, 37, 85, 171};
     int futilityDepth = 3;
     int futilityMoveDepth = 2;
+    // Null move at a calm node from nullMinDepth on, when the evaluation is
+    // nullThreshold or more above beta: the opponent moves twice, searched
+    // nullBase + depth / nullDivisor plies shallower, a ply more for each nullMargin
+    // the evaluation is further above (at most nullMarginPlies).
+    int nullMinDepth = 3;
+    int nullThreshold = 300;
+    int nullBase = 3;
+    int nullDivisor = 4;
+    int nullMargin = 100;
+    int nullMarginPlies = 2;
     // Quiet moves kept at a calm node: by depth up to lateMoveDepth, then
     // lateMoveBase + lateMovePerPly * depth.
     int lateMoves[5] = {0, 8, 12, 18, 26};
