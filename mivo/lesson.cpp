@@ -195,7 +195,19 @@ Verdict GameRecord::judge(Board& board, Threats& threats, Budget& budget, const 
         v.blame = Blame::Climbed;
     }
     v.move = blameable(c);
+    // Every move there has lost and nothing before it can change, so blaming it
+    // again would replay the same lost game: the next choice of ours varies it.
+    if (v.move >= 0 && moves_[static_cast<size_t>(v.move)].cornered) {
+        int next = nextChoice(v.move);
+        if (next >= 0) v = {next, Blame::PassedOn};
+    }
     return v;
+}
+
+int GameRecord::nextChoice(int after) const {
+    for (size_t i = static_cast<size_t>(after) + 1; i < moves_.size(); ++i)
+        if (isChoice(moves_[i])) return static_cast<int>(i);
+    return -1;
 }
 
 } // namespace mivo

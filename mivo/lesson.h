@@ -49,6 +49,8 @@ enum class Blame : uint8_t {
     SearchSaw = 1, // our search saw the position after it as lost
     Probe = 2,     // the check after the game found the opponent's win by threats
     Climbed = 3,   // the position after it had run out of moves that hold
+    PassedOn = 4,  // it came after a move that had run out of alternatives, with
+                   // no choice of ours before that to climb to
 };
 
 struct Verdict {
@@ -80,6 +82,7 @@ class GameRecord {
     bool exhausted(const OwnMove& m, int size, const LearnedTable& table,
                    const LessonTuning& tuning) const;
     int blameable(int from) const;
+    int nextChoice(int after) const;
 
     std::vector<OwnMove> moves_;
 };

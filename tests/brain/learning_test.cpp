@@ -342,6 +342,7 @@ const Judged kJudged[] = {
     {"a_forced_block_passes_the_loss_back", {10, 20, 30, kLost, kLost},     2, -1, -1, false, 1, Blame::SearchSaw},
     {"climbs_past_a_forced_block",          {10, 20, 30, 40, kLost},        2, -1, 3, false, 1, Blame::Climbed},
     {"no_choice_before_to_climb_to",        {10, 20, kLost, kLost, kLost},  -1, 0, 1, false, 1, Blame::SearchSaw},
+    {"cornered_with_nothing_to_climb_to",   {10, 20, kLost, kLost, kLost},  -1, 0, -1, true, 2, Blame::PassedOn},
     {"a_stone_handed_to_us_is_not_blamed",  {10, 20, kLost, kLost, kLost},  -1, 1, -1, false, 2, Blame::SearchSaw},
 };
 // clang-format on
