@@ -171,8 +171,7 @@ bool GameRecord::exhausted(const OwnMove& m, int size, const LearnedTable& table
 int GameRecord::blameable(int from) const {
     auto n = static_cast<int>(moves_.size());
     auto choice = [&](int i) { return isChoice(moves_[static_cast<size_t>(i)]); };
-    for (int i = std::max(from, 0); i < n; ++i)
-        if (choice(i)) return i;
+    if (int next = nextChoice(std::max(from, 0) - 1); next >= 0) return next;
     for (int i = std::min(from, n) - 1; i >= 0; --i)
         if (choice(i)) return i;
     for (int i = n - 1; i >= 0; --i)
@@ -205,8 +204,8 @@ Verdict GameRecord::judge(Board& board, Threats& threats, Budget& budget, const 
 }
 
 int GameRecord::nextChoice(int after) const {
-    for (size_t i = static_cast<size_t>(after) + 1; i < moves_.size(); ++i)
-        if (isChoice(moves_[i])) return static_cast<int>(i);
+    for (int i = after + 1; i < static_cast<int>(moves_.size()); ++i)
+        if (isChoice(moves_[static_cast<size_t>(i)])) return i;
     return -1;
 }
 

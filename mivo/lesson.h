@@ -82,6 +82,7 @@ class GameRecord {
     bool exhausted(const OwnMove& m, int size, const LearnedTable& table,
                    const LessonTuning& tuning) const;
     int blameable(int from) const;
+    // Our first choice after the move at `after`; -1 when none.
     int nextChoice(int after) const;
 
     std::vector<OwnMove> moves_;
