@@ -175,6 +175,26 @@ int Engine::lineMove() {
     return -1;
 }
 
+// Our next moves of the lines that lost after one of our recent moves, as far as
+// this game has followed them.
+std::vector<int> Engine::lostLineMoves() {
+    std::vector<int> points;
+    if (!hasBoard_ || learned_.empty()) return points;
+    int n = board_.size();
+    const auto& moves = record_.moves();
+    for (auto m = moves.rbegin(); m != moves.rend(); ++m) {
+        if (board_.stones() - m->stones > kLostLineMoves) break;
+        for (const auto& [index, e] : learned_.lessons(m->key)) {
+            if (!teaches(e, n) || e.kam != m->kam) continue;
+            int p = lineNext(board_, *m, lostLineOf(e.w));
+            if (p < 0) continue;
+            learned_.touch(index);
+            points.push_back(p);
+        }
+    }
+    return points;
+}
+
 // Wins and blocks that need no search.
 int Engine::threatMove(Stone me, Choice& c) {
     Stone opp = other(me);
@@ -196,6 +216,8 @@ int Engine::decide(const Limits& limits, Choice& c, std::vector<int>& avoid, boo
     int p = threatMove(kOwn, c);
     if (p >= 0) return p;
     avoid = avoided();
+    for (int m : lostLineMoves())
+        if (std::find(avoid.begin(), avoid.end(), m) == avoid.end()) avoid.push_back(m);
     auto allowed = [&](int m) {
         return m >= 0 && std::find(avoid.begin(), avoid.end(), m) == avoid.end();
     };
@@ -273,7 +295,7 @@ void Engine::judgeGame() {
         int i = record_.nextOfLine(learned_, n);
         if (i < 0) return;
         const OwnMove& m = record_.moves()[static_cast<size_t>(i)];
-        learned_.recordLoss(m.key, m.kam, lineWord(m.stones, wonLine(board_, m)),
+        learned_.recordLoss(m.key, m.kam, lineWord(m.stones, lineAfter(board_, m)),
                             static_cast<uint8_t>(kWonFlag | kFoldedFlag | n));
         return;
     }
@@ -283,7 +305,7 @@ void Engine::judgeGame() {
     const auto& moves = record_.moves();
     const OwnMove& m = moves[static_cast<size_t>(v.move)];
     int after = static_cast<int>(moves.size()) - 1 - v.move;
-    learned_.recordLoss(m.key, m.kam, blameWord(m, v.blame, after),
+    learned_.recordLoss(m.key, m.kam, blameWord(m, v.blame, after, lineAfter(board_, m)),
                         static_cast<uint8_t>(kLostFlag | kFoldedFlag | n));
 }
 

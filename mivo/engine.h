@@ -126,6 +126,7 @@ class Engine {
     int threatMove(Stone me, Choice& c);
     int wonBefore();
     int lineMove();
+    std::vector<int> lostLineMoves();
     void remember(const Choice& c, int move, const std::vector<int>& avoid, bool fragile);
     void avoidLosingToFours(uint64_t solverNodes, std::vector<int>& avoid);
     void prepareTable();

@@ -69,26 +69,50 @@ int GameRecord::nextOfLine(const LearnedTable& table, int size) const {
     return first;
 }
 
-int64_t blameWord(const OwnMove& m, Blame blame, int movesAfter) {
-    return int64_t{m.stones & 0xFFFF} | int64_t{static_cast<uint8_t>(blame)} << 16 |
-           int64_t{std::min(movesAfter, 255)} << 24;
+namespace {
+
+constexpr int kLineBits = 9;
+constexpr int kLostLineBit = 32;
+
+uint64_t packLine(const std::vector<uint16_t>& line, int firstBit, int slots) {
+    uint64_t w = 0;
+    for (size_t i = 0; i < line.size() && static_cast<int>(i) < slots; ++i)
+        w |= uint64_t{static_cast<uint16_t>(line[i] + 1) & 0x1FFu}
+             << (firstBit + kLineBits * static_cast<int>(i));
+    return w;
 }
 
-int64_t lineWord(int stones, const std::vector<uint16_t>& line) {
-    auto w = static_cast<uint64_t>(stones & 0x1FF);
-    for (size_t i = 0; i < line.size() && i < kLineMoves; ++i)
-        w |= uint64_t{static_cast<uint16_t>(line[i] + 1) & 0x1FFu} << (9 * (i + 1));
-    return static_cast<int64_t>(w);
-}
-
-std::vector<uint16_t> lineOf(int64_t w) {
+std::vector<uint16_t> unpackLine(int64_t w, int firstBit, int slots) {
     std::vector<uint16_t> line;
-    for (int i = 1; i <= kLineMoves; ++i) {
-        auto point = static_cast<uint16_t>(static_cast<uint64_t>(w) >> (9 * i) & 0x1FF);
+    for (int i = 0; i < slots; ++i) {
+        auto point =
+            static_cast<uint16_t>(static_cast<uint64_t>(w) >> (firstBit + kLineBits * i) & 0x1FF);
         if (point == 0) break;
         line.push_back(static_cast<uint16_t>(point - 1));
     }
     return line;
+}
+
+} // namespace
+
+int64_t blameWord(const OwnMove& m, Blame blame, int movesAfter,
+                  const std::vector<uint16_t>& line) {
+    return int64_t{m.stones & 0xFFFF} | int64_t{static_cast<uint8_t>(blame)} << 16 |
+           int64_t{std::min(movesAfter, 255)} << 24 |
+           static_cast<int64_t>(packLine(line, kLostLineBit, kLostLineMoves));
+}
+
+std::vector<uint16_t> lostLineOf(int64_t w) {
+    return unpackLine(w, kLostLineBit, kLostLineMoves);
+}
+
+int64_t lineWord(int stones, const std::vector<uint16_t>& line) {
+    return static_cast<int64_t>(static_cast<uint64_t>(stones & 0x1FF) |
+                                packLine(line, kLineBits, kLineMoves));
+}
+
+std::vector<uint16_t> lineOf(int64_t w) {
+    return unpackLine(w, kLineBits, kLineMoves);
 }
 
 namespace {
@@ -105,7 +129,7 @@ int foldedAt(const Board& board, const OwnMove& m, int i) {
 
 } // namespace
 
-std::vector<uint16_t> wonLine(const Board& board, const OwnMove& m) {
+std::vector<uint16_t> lineAfter(const Board& board, const OwnMove& m) {
     std::vector<uint16_t> line;
     for (int i = m.stones + 1; i < board.stones() && line.size() < kLineMoves; ++i) {
         int f = foldedAt(board, m, i);

@@ -95,9 +95,15 @@ bool isChoice(const OwnMove& m);
 bool teaches(const LearnedEntry& e, int size);
 // Whether it is a move that won from its position on a board of this size.
 bool wonWith(const LearnedEntry& e, int size);
-// The entry's w: the blamed move's stone count, how the blame fell, and how many
-// of our moves came after it.
-int64_t blameWord(const OwnMove& m, Blame blame, int movesAfter);
+// The entry's w: the blamed move's stone count, how the blame fell, how many of
+// our moves came after it, and from bit 32 on the line that followed it, packed as
+// a won line is: the opponent's reply and our next move.
+int64_t blameWord(const OwnMove& m, Blame blame, int movesAfter,
+                  const std::vector<uint16_t>& line = {});
+// A move played again where every other had lost too must not lose the same way:
+// our next move of the line it lost with is avoided.
+inline constexpr int kLostLineMoves = 2;
+std::vector<uint16_t> lostLineOf(int64_t w);
 
 // A won entry's w: bits 0-8 the stones before the move (all that older builds
 // kept there), then the line that followed it in the entry's orientation, up to
@@ -107,7 +113,7 @@ inline constexpr int kLineMoves = 6;
 int64_t lineWord(int stones, const std::vector<uint16_t>& line);
 std::vector<uint16_t> lineOf(int64_t w);
 // The moves of the game after m, in m's folded orientation, ending with ours.
-std::vector<uint16_t> wonLine(const Board& board, const OwnMove& m);
+std::vector<uint16_t> lineAfter(const Board& board, const OwnMove& m);
 // When the game since m has followed the line, the line's next move, ours, as a
 // board point; else -1.
 int lineNext(const Board& board, const OwnMove& m, const std::vector<uint16_t>& line);

@@ -285,6 +285,77 @@ TEST(Learning, AWonLineFitsTheEntryAndOlderEntriesHaveNone) {
     EXPECT_TRUE(mivo::lineOf(42).empty()) << "an older won entry: the stones alone";
 }
 
+TEST(Learning, ALostLineFitsBesideTheBlame) {
+    const mivo::OwnMove m{1, 7, 311, 0, true, true, false, false};
+    int64_t w = mivo::blameWord(m, mivo::Blame::PassedOn, 12, {224, 0, 17, 399});
+    EXPECT_EQ(w & 0xFFFF, 311);
+    EXPECT_EQ(w >> 16 & 0xFF, 4);
+    EXPECT_EQ(w >> 24 & 0xFF, 12);
+    EXPECT_EQ(mivo::lostLineOf(w), (std::vector<uint16_t>{224, 0})) << "reply and our next move";
+    EXPECT_TRUE(mivo::lostLineOf(mivo::blameWord(m, mivo::Blame::SearchSaw, 3)).empty())
+        << "an older lost entry: no line";
+}
+
+// The opponent's open three leaves four blocks, all learned as losing, so one is
+// played again; after the opponent's same reply, our move of the game that lost
+// from there is not played again, in any orientation.
+TEST(Learning, AMovePlayedAgainDoesNotFollowTheLineItLostWith) {
+    const int n = 15;
+    const mivo::Square opponent[] = {{5, 7}, {6, 7}, {7, 7}}, own[] = {{6, 9}, {9, 5}};
+    const mivo::Square blocks[] = {{3, 7}, {4, 7}, {8, 7}, {9, 7}}, reply{11, 11};
+    mivo::Limits limits;
+    limits.maxNodes = 20000;
+    for (int symmetry : {0, 5, 1}) {
+        auto image = [&](mivo::Square p) { return mivo::transform(symmetry, p, n); };
+        // The same steps in two engines; only the second knows the line.
+        mivo::Square next[2];
+        for (bool knowsLine : {false, true}) {
+            mivo::Engine e;
+            e.setDimension(n + 2);
+            e.learnedLoaded = true;
+            mivo::PositionKeys keys;
+            keys.reset(n);
+            for (auto p : opponent) {
+                e.place(image(p).x, image(p).y, false);
+                keys.toggle(image(p).x, image(p).y, mivo::kOpponent);
+            }
+            for (auto p : own) {
+                e.place(image(p).x, image(p).y, true);
+                keys.toggle(image(p).x, image(p).y, mivo::kOwn);
+            }
+            for (auto b : blocks) {
+                mivo::Square f = mivo::transform(keys.firstCanonical(), image(b), n);
+                e.learned().recordLoss(keys.canonical(), static_cast<uint16_t>(f.y * n + f.x), 0,
+                                       mivo::kLostFlag | mivo::kFoldedFlag | n);
+            }
+            mivo::Choice again = e.choose(limits);
+            ASSERT_TRUE(std::any_of(
+                std::begin(blocks), std::end(blocks),
+                [&](mivo::Square b) { return image(b).x == again.x && image(b).y == again.y; }))
+                << "symmetry " << symmetry;
+            e.place(again.x, again.y, true);
+            const mivo::OwnMove m = e.record().moves().back();
+            ASSERT_TRUE(m.cornered);
+            e.place(image(reply).x, image(reply).y, false);
+            if (knowsLine) {
+                auto fold = [&](mivo::Square p) {
+                    mivo::Square f = mivo::transform(m.orientation, p, n);
+                    return static_cast<uint16_t>(f.y * n + f.x);
+                };
+                e.learned().recordLoss(m.key, m.kam,
+                                       mivo::blameWord(m, mivo::Blame::SearchSaw, 1,
+                                                       {fold(image(reply)), fold(next[0])}),
+                                       mivo::kLostFlag | mivo::kFoldedFlag | n);
+            }
+            mivo::Choice c = e.choose(limits);
+            ASSERT_EQ(c.how, mivo::How::Search) << "symmetry " << symmetry;
+            next[knowsLine] = {c.x, c.y};
+        }
+        EXPECT_FALSE(next[1].x == next[0].x && next[1].y == next[0].y)
+            << "symmetry " << symmetry << ": " << next[0].x << "," << next[0].y << " again";
+    }
+}
+
 // The judgement on a quiet board, where the check after the game finds no threat:
 // the search's scores alone show where the game was lost.
 struct Judged {
