@@ -7,7 +7,8 @@
 // Prints the log loss of the hand-set and the fitted values, on the positions fitted
 // and on the held-out ones (one game in ten, chosen by the seed), and with
 // --played-with that of the values fitted to those earlier games, which played
-// these; --out writes the fitted values as C++ source, whole or not at all.
+// these, and last that of the values built into the tool, those the fit would
+// replace; --out writes the fitted values as C++ source, whole or not at all.
 #include "fit.h"
 #include "source.h"
 
@@ -105,6 +106,9 @@ int main(int argc, char** argv) {
                       tune::logLoss(d.train, handP, handScale), tune::logLoss(d.train, fitted));
         report << line;
         std::fputs(report.str().c_str(), stdout);
+        // Not in the written header, so that a run over the same games writes the same file.
+        std::printf("log loss held out: the values built into this tool %.4f\n",
+                    tune::logLoss(d.heldOut, mivo::eval::params(mivo::eval::kWeights)));
         if (!out.empty()) {
             std::string header = "The evaluation's values, in 64ths of a score point, written by "
                                  "tools/tune\n(seed " +
