@@ -150,6 +150,13 @@ TEST(Learning, AMoveThatWonIsPlayedAgainInAnyOrientation) {
     }
 }
 
+// The moves the engine's solvers choose before it looks at a learned line.
+bool solvedAhead(mivo::How how) {
+    using mivo::How;
+    return how == How::Five || how == How::Block || how == How::OpenFour || how == How::Vcf ||
+           how == How::Vct;
+}
+
 // A won game leaves the line it won by: replayed in another orientation, the
 // learner plays the move that won and the next moves of the line, as long as the
 // opponent answers as before.
@@ -197,7 +204,9 @@ TEST(Learning, AWonLineIsPlayedAgainWholeInAnyOrientation) {
             again.learned().at(index) = entry;
             again.learnedLoaded = true;
             for (size_t i = 0; i < from; ++i) again.place(image(i).x, image(i).y, i % 2 == 1);
-            std::vector<int> blocked; // stones before a block the line met, as in the game won
+            // Stones before a move the solvers found ahead of the line (a block, or a
+            // proven win such as the last four), the same move as in the game won.
+            std::vector<int> solved;
             for (size_t i = from; i < end; ++i) {
                 if (i % 2 == 0) {
                     mivo::Square p = deviate && i == from + 1 ? mivo::Square{0, 14} : image(i);
@@ -206,8 +215,8 @@ TEST(Learning, AWonLineIsPlayedAgainWholeInAnyOrientation) {
                 }
                 mivo::Choice c = again.choose(limits);
                 bool onLine = !deviate || i == from;
-                if (onLine && c.how == mivo::How::Block) {
-                    blocked.push_back(static_cast<int>(i));
+                if (onLine && solvedAhead(c.how)) {
+                    solved.push_back(static_cast<int>(i));
                 } else {
                     EXPECT_EQ(c.how == mivo::How::Learned, onLine)
                         << "symmetry " << symmetry << ", move " << i;
@@ -220,8 +229,8 @@ TEST(Learning, AWonLineIsPlayedAgainWholeInAnyOrientation) {
             }
             if (deviate) continue;
             for (const mivo::OwnMove& m : again.record().moves()) {
-                bool block = std::find(blocked.begin(), blocked.end(), m.stones) != blocked.end();
-                EXPECT_EQ(m.replayed, m.stones >= static_cast<int>(from) && !block) << m.stones;
+                bool ahead = std::find(solved.begin(), solved.end(), m.stones) != solved.end();
+                EXPECT_EQ(m.replayed, m.stones >= static_cast<int>(from) && !ahead) << m.stones;
             }
         }
     }

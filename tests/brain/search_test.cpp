@@ -1,0 +1,75 @@
+// The search alone, without the root solvers in front of it: wins and defences it
+// must find at a fixed depth.
+#include "support.h"
+
+#include "search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace brain_test;
+
+struct Case {
+    const char* name;
+    int size;
+    const char* stones; // O to move
+    const char* accepted;
+    bool won; // a proven win must be seen; the defences may lose later all the same
+};
+
+struct Outcome {
+    Point move;
+    int score;
+};
+
+Outcome searchTo(const Case& c, int depth) {
+    mivo::Board board(c.size);
+    Stones s = parseStones(c.stones);
+    for (Point p : s.opponent) board.place(mivo::pointIndex(p.x, p.y), mivo::kOpponent);
+    for (Point p : s.own) board.place(mivo::pointIndex(p.x, p.y), mivo::kOwn);
+    mivo::TranspositionTable tt;
+    EXPECT_TRUE(tt.resize(size_t{1} << 22));
+    mivo::Budget budget;
+    budget.start(-1, 0);
+    mivo::Search search(board, tt, budget);
+    mivo::SearchRequest request;
+    request.us = mivo::kOwn;
+    request.maxDepth = depth;
+    mivo::SearchOutcome out = search.run(request);
+    return {{mivo::pointX(out.move), mivo::pointY(out.move)}, out.score};
+}
+
+constexpr Case kCases[] = {
+    {"four_three", 15, "O 7,7 8,7 9,7 10,8 10,9 X 6,7 3,3 12,12", "10,7", true},
+    {"double_three", 15, "O 5,7 6,7 7,5 7,6 X 2,2 12,12 3,12 12,3", "7,7", true},
+    {"double_three_near_edge", 20, "O 1,7 1,8 2,10 3,11 X 10,10 12,12 14,4", "1,9", true},
+    {"open_three_one_save", 15, "X 6,7 7,7 8,7 9,8 9,9 O 2,12 3,12 12,2 12,4", "9,7", false},
+    {"three_by_the_wall", 15, "X 1,7 2,7 3,7 O 9,9", "0,7 4,7 5,7", false},
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SearchFinds : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SearchFinds, TheMoveThatHolds) {
+    const Case& c = GetParam();
+    for (int depth : {6, 8}) {
+        Outcome got = searchTo(c, depth);
+        auto accepted = parseStones(c.accepted).own;
+        EXPECT_NE(std::find(accepted.begin(), accepted.end(), got.move), accepted.end())
+            << "depth " << depth << ": played " << text(got.move);
+        if (c.won) {
+            EXPECT_GE(got.score, mivo::kMate) << "depth " << depth;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, SearchFinds, ::testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+} // namespace
