@@ -156,40 +156,24 @@ int Engine::wonBefore() {
     return best;
 }
 
-// The next move of a won line that this game has followed from one of our
-// recent moves on, or -1.
-int Engine::lineMove() {
-    if (!hasBoard_ || learned_.empty()) return -1;
-    int n = board_.size();
-    const auto& moves = record_.moves();
-    for (auto m = moves.rbegin(); m != moves.rend(); ++m) {
-        if (board_.stones() - m->stones > kLineMoves) break;
-        for (const auto& [index, e] : learned_.lessons(m->key)) {
-            if (!wonWith(e, n) || e.kam != m->kam) continue;
-            int p = lineNext(board_, *m, lineOf(e.w));
-            if (p < 0) continue;
-            learned_.touch(index);
-            return p;
-        }
-    }
-    return -1;
-}
-
-// Our next moves of the lines that lost after one of our recent moves, as far as
-// this game has followed them.
-std::vector<int> Engine::lostLineMoves() {
+// Our next moves of the lines kept with the entries of our recent moves, as far
+// as this game has followed them, newest move first: of the won lines only the
+// first, the move to play; of the lost lines all, the moves to avoid.
+std::vector<int> Engine::lineMoves(bool won) {
     std::vector<int> points;
     if (!hasBoard_ || learned_.empty()) return points;
     int n = board_.size();
+    int span = won ? kLineMoves : kLostLineMoves;
     const auto& moves = record_.moves();
     for (auto m = moves.rbegin(); m != moves.rend(); ++m) {
-        if (board_.stones() - m->stones > kLostLineMoves) break;
+        if (board_.stones() - m->stones > span) break;
         for (const auto& [index, e] : learned_.lessons(m->key)) {
-            if (!teaches(e, n) || e.kam != m->kam) continue;
-            int p = lineNext(board_, *m, lostLineOf(e.w));
+            if (e.kam != m->kam || !(won ? wonWith(e, n) : teaches(e, n))) continue;
+            int p = lineNext(board_, *m, won ? lineOf(e.w) : lostLineOf(e.w));
             if (p < 0) continue;
             learned_.touch(index);
             points.push_back(p);
+            if (won) return points;
         }
     }
     return points;
@@ -216,7 +200,7 @@ int Engine::decide(const Limits& limits, Choice& c, std::vector<int>& avoid, boo
     int p = threatMove(kOwn, c);
     if (p >= 0) return p;
     avoid = avoided();
-    for (int m : lostLineMoves())
+    for (int m : lineMoves(false))
         if (std::find(avoid.begin(), avoid.end(), m) == avoid.end()) avoid.push_back(m);
     auto allowed = [&](int m) {
         return m >= 0 && std::find(avoid.begin(), avoid.end(), m) == avoid.end();
@@ -236,7 +220,8 @@ int Engine::decide(const Limits& limits, Choice& c, std::vector<int>& avoid, boo
     std::vector<int> doubtful;
     if (!budget_.stopped()) avoidLosingToFours(solverNodes, doubtful);
     int won = -1;
-    for (int m : {wonBefore(), lineMove()})
+    std::vector<int> line = lineMoves(true);
+    for (int m : {wonBefore(), line.empty() ? -1 : line.front()})
         if (won < 0 && allowed(m) &&
             std::find(doubtful.begin(), doubtful.end(), m) == doubtful.end())
             won = m;

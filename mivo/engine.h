@@ -125,8 +125,7 @@ class Engine {
     int decide(const Limits& limits, Choice& c, std::vector<int>& avoid, bool& fragile);
     int threatMove(Stone me, Choice& c);
     int wonBefore();
-    int lineMove();
-    std::vector<int> lostLineMoves();
+    std::vector<int> lineMoves(bool won);
     void remember(const Choice& c, int move, const std::vector<int>& avoid, bool fragile);
     void avoidLosingToFours(uint64_t solverNodes, std::vector<int>& avoid);
     void prepareTable();
