@@ -3,6 +3,9 @@
 #include "brain.h"
 #include "engine.h"
 #include "info.h"
+#ifdef MIVO_TUNING
+#include "tuning.h"
+#endif
 
 #include <cstring>
 #include <new>
@@ -12,8 +15,16 @@ namespace {
 
 mivo::Engine& engine() {
     static mivo::Engine e;
+#ifdef MIVO_TUNING
+    [[maybe_unused]] static const bool tuned = (mivo::applyTuningSettings(e), true);
+#endif
     return e;
 }
+
+#ifdef MIVO_TUNING
+// A bad settings list ends the program as it loads the brain, before any game.
+[[maybe_unused]] const bool loaded = (engine(), true);
+#endif
 
 int dimension = 0;
 

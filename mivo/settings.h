@@ -22,7 +22,7 @@ struct SearchSettings {
     // Quiescence search of fours: its depth, the depth after which only fours that
     // make more than a four are tried, and how many are tried at each node.
     int quiesceFours = 12;
-    int plainFours = 4;
+    int plainFours = 2;
     int quiesceWidth = 4;
 
     // Futility margins by remaining depth, and how deep the futility cut applies.

@@ -1,0 +1,117 @@
+// The settings list a tuning brain reads: good lists change exactly what they name,
+// bad ones are refused whole with a message that says what is wrong.
+#include "setting_names.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+using mivo::SearchSettings;
+
+struct Good {
+    const char* list;
+    void (*expect)(const SearchSettings&);
+};
+
+const Good kGood[] = {
+    {"", [](const SearchSettings& s) { EXPECT_EQ(s.futility[1], 37); }},
+    {"  ", [](const SearchSettings& s) { EXPECT_EQ(s.nullThreshold, 300); }},
+    {"futility1=40",
+     [](const SearchSettings& s) {
+         EXPECT_EQ(s.futility[1], 40);
+         EXPECT_EQ(s.futility[2], 85);
+     }},
+    {" futility3 = 200 ,nullThreshold=250",
+     [](const SearchSettings& s) {
+         EXPECT_EQ(s.futility[3], 200);
+         EXPECT_EQ(s.nullThreshold, 250);
+     }},
+    {"lmrDivisor=1.45,lmrBase=-0.25",
+     [](const SearchSettings& s) {
+         EXPECT_DOUBLE_EQ(s.lmrDivisor, 1.45);
+         EXPECT_DOUBLE_EQ(s.lmrBase, -0.25);
+     }},
+    {"lmrDivisor=2", [](const SearchSettings& s) { EXPECT_DOUBLE_EQ(s.lmrDivisor, 2.0); }},
+    {"lateMoves4=30,lateMoves1=5,killerBonus1=100",
+     [](const SearchSettings& s) {
+         EXPECT_EQ(s.lateMoves[4], 30);
+         EXPECT_EQ(s.lateMoves[1], 5);
+         EXPECT_EQ(s.lateMoves[2], 12);
+         EXPECT_EQ(s.killerBonus[1], 100);
+         EXPECT_EQ(s.killerBonus[0], 400);
+     }},
+    {"defenceCheckNodes=5000000000",
+     [](const SearchSettings& s) { EXPECT_EQ(s.defenceCheckNodes, 5000000000u); }},
+    {"futilityDepth=0,lateMoveDepth=4",
+     [](const SearchSettings& s) {
+         EXPECT_EQ(s.futilityDepth, 0);
+         EXPECT_EQ(s.lateMoveDepth, 4);
+     }},
+};
+
+TEST(SettingNames, GoodListsSetWhatTheyName) {
+    for (const Good& c : kGood) {
+        SCOPED_TRACE(c.list);
+        SearchSettings s;
+        EXPECT_EQ(mivo::applySettings(c.list, s), "");
+        c.expect(s);
+    }
+}
+
+struct Bad {
+    const char* list;
+    const char* message;
+};
+
+constexpr Bad kBad[] = {
+    {"futility4=1", "unknown setting \"futility4\""},
+    {"Futility1=1", "unknown setting \"Futility1\""},
+    {"futility1", "\"futility1\" is no name=value"},
+    {"=5", "unknown setting \"\""},
+    {"futility1=", "futility1=: not an integer"},
+    {"futility1=4x", "futility1=4x: not an integer"},
+    {"futility1=4.5", "futility1=4.5: not an integer"},
+    {"futility1=+4", "futility1=+4: not an integer"},
+    {"futility1=99999999999", "futility1=99999999999: not an integer"},
+    {"defenceCheckNodes=-1", "defenceCheckNodes=-1: not an integer"},
+    {"lmrDivisor=abc", "lmrDivisor=abc: not a number"},
+    {"lmrDivisor=1.5.2", "lmrDivisor=1.5.2: not a number"},
+    {"lmrDivisor=nan", "lmrDivisor=nan: outside 0.5 to 100"},
+    {"lmrDivisor=0", "lmrDivisor=0: outside 0.5 to 100"},
+    {"historyScale=0", "historyScale=0: outside 1 to 1048576"},
+    {"nullMargin=-3", "nullMargin=-3: outside 1 to 1048576"},
+    {"lateMoveDepth=5", "lateMoveDepth=5: outside 0 to 4"},
+    {"futilityDepth=4", "futilityDepth=4: outside 0 to 3"},
+    {"futility1=40,,scoreDrop=3", "an empty item in the list"},
+    {"futility1=40,", "an empty item in the list"},
+    {",futility1=40", "an empty item in the list"},
+    {"futility1=40, futility1 =41", "\"futility1\" given twice"},
+    // The good item before the bad one is not kept either.
+    {"futility1=40,bogus=1", "unknown setting \"bogus\""},
+};
+
+TEST(SettingNames, BadListsAreRefusedWhole) {
+    for (const Bad& c : kBad) {
+        SCOPED_TRACE(c.list);
+        SearchSettings s;
+        EXPECT_EQ(mivo::applySettings(c.list, s), c.message);
+        EXPECT_EQ(s.futility[1], 37);
+        EXPECT_DOUBLE_EQ(s.lmrDivisor, 1.8);
+    }
+}
+
+// Every row of the table is reachable by its own name and takes a plain value.
+TEST(SettingNames, EveryNameIsDistinctAndSettable) {
+    std::set<std::string> seen;
+    for (std::string_view name : mivo::settingNames()) {
+        EXPECT_TRUE(seen.insert(std::string(name)).second) << name;
+        SearchSettings s;
+        EXPECT_EQ(mivo::applySettings(std::string(name) + "=1", s), "") << name;
+    }
+    EXPECT_EQ(seen.size(), 42u);
+}
+
+} // namespace
