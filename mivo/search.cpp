@@ -194,8 +194,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
         int m = moves[i].move;
-        Stage stage = gen_.stageOf(m, me);
-        bool quiet = stage == S_QUIET;
+        bool quiet = gen_.stageOf(m, me) == S_QUIET;
         // At the horizon only the likeliest defences of a threat are tried.
         if (depth <= 0 && static_cast<int>(i) >= set_.horizonDefences && best > -kMate) break;
         if (calm && quiet && i > 0 && best > -kMate) {
@@ -212,10 +211,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             v = -negamax(-beta, -alpha, nextDepth, ply + 1, pv);
         } else {
             int r = 0;
-            if (!forced && !threatened && depth >= set_.lmrMinDepth &&
-                (quiet || stage == S_FOUR || stage == S_DEFENCE)) {
-                // A four or a block of one spends a threat; late ones are likelier waste.
-                r = reduction(depth, i) + !pv - (quiet ? 0 : set_.lmrThreatLess);
+            if (quiet && !forced && !threatened && depth >= set_.lmrMinDepth) {
+                r = reduction(depth, i) + !pv;
                 r = std::clamp(r - set_.lmrOffset, 0, nextDepth - 1);
             }
             v = -negamax(-alpha - 1, -alpha, nextDepth - r, ply + 1, false);

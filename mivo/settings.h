@@ -52,9 +52,6 @@ struct SearchSettings {
     double lmrDivisor = 1.8;
     int lmrOffset = 1;
     int lmrMinDepth = 2;
-    // Late fours and blocks of fours at a calm node: reduced this much less than a
-    // quiet move.
-    int lmrThreatLess = 1;
 
     // A node without a hash move at this depth or more is searched one ply shallower.
     int noHashMoveDepth = 4;
