@@ -162,7 +162,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     if (depth <= 0 && !forced && !threatened) return quiesce(alpha, beta, ply, 0);
 
     uint64_t key = nodeKey();
-    int ttMove = -1;
+    int ttMove = -1, ttValue = 0;
+    Bound ttBound = B_NONE;
     if (const TTEntry* e = tt_.probe(key)) {
         ttMove = e->move;
         int v = fromTable(e->value, ply);
@@ -170,11 +171,18 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             (e->bound == B_EXACT || (e->bound == B_LOWER && v >= beta) ||
              (e->bound == B_UPPER && v <= alpha)))
             return v;
+        ttValue = v;
+        ttBound = static_cast<Bound>(e->bound);
     }
     // Without a hash move the ordering is a guess; a shallower look is cheaper.
     if (ttMove < 0 && depth >= set_.noHashMoveDepth && !forced) --depth;
     bool calm = !pv && !forced && !threatened;
     int staticEval = evaluate(me);
+    // A bound from an earlier search says more than the static evaluation does.
+    if (std::abs(ttValue) < kMate &&
+        ((ttBound == B_LOWER && ttValue > staticEval) ||
+         (ttBound == B_UPPER && ttValue < staticEval) || ttBound == B_EXACT))
+        staticEval = ttValue;
     if (calm && depth <= set_.futilityDepth && std::abs(beta) < kMate &&
         staticEval - set_.futility[depth] >= beta)
         return staticEval;
