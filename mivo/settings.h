@@ -23,7 +23,7 @@ struct SearchSettings {
     // make more than a four are tried, and how many are tried at each node.
     int quiesceFours = 12;
     int plainFours = 2;
-    int quiesceWidth = 3;
+    int quiesceWidth = 4;
 
     // Futility margins by remaining depth, and how deep the futility cut applies.
     int futility[4] = {0, 37, 85, 171};
