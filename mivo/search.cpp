@@ -198,16 +198,11 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     generate(me, ply, ttMove, moves);
     auto& tried = quietsTried_[static_cast<size_t>(ply)];
     tried.clear();
-    // Well above beta the node will most likely fail high whatever is played, so all
-    // but our fours are looked at a ply shallower.
-    bool likelyHigh = calm && depth >= set_.failHighDepth && std::abs(beta) < kMate &&
-                      staticEval - set_.failHighMargin >= beta;
+    int nextDepth = forced ? depth : depth - 1;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
         int m = moves[i].move;
-        Stage stage = gen_.stageOf(m, me);
-        bool quiet = stage == S_QUIET;
-        int nextDepth = (forced ? depth : depth - 1) - (likelyHigh && stage != S_FOUR);
+        bool quiet = gen_.stageOf(m, me) == S_QUIET;
         // At the horizon only the likeliest defences of a threat are tried.
         if (depth <= 0 && static_cast<int>(i) >= set_.horizonDefences && best > -kMate) break;
         if (calm && quiet && i > 0 && best > -kMate) {

@@ -39,10 +39,6 @@ struct SearchSettings {
     int nullDivisor = 4;
     int nullMargin = 100;
     int nullMarginPlies = 2;
-    // A calm node from failHighDepth on whose evaluation is failHighMargin or more
-    // above beta searches every move but our fours a ply shallower.
-    int failHighDepth = 2;
-    int failHighMargin = 100;
     // Quiet moves kept at a calm node: by depth up to lateMoveDepth, then
     // lateMoveBase + lateMovePerPly * depth.
     int lateMoves[5] = {0, 8, 12, 18, 26};
