@@ -11,18 +11,20 @@ namespace {
 
 using mivo::SearchSettings;
 
+const SearchSettings kDefaults;
+
 struct Good {
     const char* list;
     void (*expect)(const SearchSettings&);
 };
 
 const Good kGood[] = {
-    {"", [](const SearchSettings& s) { EXPECT_EQ(s.futility[1], 37); }},
-    {"  ", [](const SearchSettings& s) { EXPECT_EQ(s.nullThreshold, 300); }},
+    {"", [](const SearchSettings& s) { EXPECT_EQ(s.futility[1], kDefaults.futility[1]); }},
+    {"  ", [](const SearchSettings& s) { EXPECT_EQ(s.nullThreshold, kDefaults.nullThreshold); }},
     {"futility1=40",
      [](const SearchSettings& s) {
          EXPECT_EQ(s.futility[1], 40);
-         EXPECT_EQ(s.futility[2], 85);
+         EXPECT_EQ(s.futility[2], kDefaults.futility[2]);
      }},
     {" futility3 = 200 ,nullThreshold=250",
      [](const SearchSettings& s) {
@@ -35,13 +37,13 @@ const Good kGood[] = {
          EXPECT_DOUBLE_EQ(s.lmrBase, -0.25);
      }},
     {"lmrDivisor=2", [](const SearchSettings& s) { EXPECT_DOUBLE_EQ(s.lmrDivisor, 2.0); }},
-    {"lateMoves4=30,lateMoves1=5,killerBonus1=100",
+    {"lateMoves4=33,lateMoves1=5,killerBonus1=100",
      [](const SearchSettings& s) {
-         EXPECT_EQ(s.lateMoves[4], 30);
+         EXPECT_EQ(s.lateMoves[4], 33);
          EXPECT_EQ(s.lateMoves[1], 5);
-         EXPECT_EQ(s.lateMoves[2], 12);
+         EXPECT_EQ(s.lateMoves[2], kDefaults.lateMoves[2]);
          EXPECT_EQ(s.killerBonus[1], 100);
-         EXPECT_EQ(s.killerBonus[0], 400);
+         EXPECT_EQ(s.killerBonus[0], kDefaults.killerBonus[0]);
      }},
     {"defenceCheckNodes=5000000000",
      [](const SearchSettings& s) { EXPECT_EQ(s.defenceCheckNodes, 5000000000u); }},
@@ -98,8 +100,8 @@ TEST(SettingNames, BadListsAreRefusedWhole) {
         SCOPED_TRACE(c.list);
         SearchSettings s;
         EXPECT_EQ(mivo::applySettings(c.list, s), c.message);
-        EXPECT_EQ(s.futility[1], 37);
-        EXPECT_DOUBLE_EQ(s.lmrDivisor, 1.8);
+        EXPECT_EQ(s.futility[1], kDefaults.futility[1]);
+        EXPECT_DOUBLE_EQ(s.lmrDivisor, kDefaults.lmrDivisor);
     }
 }
 
