@@ -54,7 +54,7 @@ struct SearchSettings {
     int lmrMinDepth = 2;
 
     // A node without a hash move at this depth or more is searched one ply shallower.
-    int noHashMoveDepth = 4;
+    int noHashMoveDepth = 3;
     // Defences of a threat tried at the horizon.
     int horizonDefences = 1;
 
