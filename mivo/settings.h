@@ -8,9 +8,9 @@ namespace mivo {
 
 struct SearchSettings {
     // Move order: the point's value for each side and the history scaled down.
-    int orderOwn = 3;
-    int orderTheirs = 2;
-    int historyScale = 32;
+    int orderOwn = 4;
+    int orderTheirs = 3;
+    int historyScale = 31;
     // History stays within +-historyLimit. A quiet move that cuts a node off gains
     // historyPerDepth * depth^2, at most historyBonusLimit, and the quiet moves
     // tried before it there lose as much.
@@ -26,7 +26,7 @@ struct SearchSettings {
     int quiesceWidth = 4;
 
     // Futility margins by remaining depth, and how deep the futility cut applies.
-    int futility[4] = {0, 37, 85, 171};
+    int futility[4] = {0, 44, 79, 127};
     int futilityDepth = 3;
     int futilityMoveDepth = 2;
     // Null move at a calm node from nullMinDepth on, when the evaluation is
@@ -34,22 +34,22 @@ struct SearchSettings {
     // nullBase + depth / nullDivisor plies shallower, a ply more for each nullMargin
     // the evaluation is further above (at most nullMarginPlies).
     int nullMinDepth = 3;
-    int nullThreshold = 300;
+    int nullThreshold = 304;
     int nullBase = 3;
     int nullDivisor = 4;
-    int nullMargin = 100;
+    int nullMargin = 113;
     int nullMarginPlies = 2;
     // Quiet moves kept at a calm node: by depth up to lateMoveDepth, then
     // lateMoveBase + lateMovePerPly * depth.
-    int lateMoves[5] = {0, 8, 12, 18, 26};
+    int lateMoves[5] = {0, 10, 14, 17, 30};
     int lateMoveDepth = 4;
     int lateMoveBase = 10;
     int lateMovePerPly = 4;
 
     // Late-move reductions: lmrBase + ln(depth) ln(index) / lmrDivisor, one more
     // off the principal line, then lmrOffset taken back.
-    double lmrBase = 0.4;
-    double lmrDivisor = 1.8;
+    double lmrBase = 0.44;
+    double lmrDivisor = 1.53;
     int lmrOffset = 1;
     int lmrMinDepth = 2;
 
@@ -69,7 +69,7 @@ struct SearchSettings {
     int softTimeNum = 11;
     int unstableTimeNum = 16;
     int softTimeDen = 20;
-    int scoreDrop = 30;
+    int scoreDrop = 26;
 };
 
 } // namespace mivo
