@@ -3,22 +3,22 @@
 steps, and whole runs (with a resume) against a stand-in referee whose games the
 side with the larger futility1 wins."""
 
-import importlib.machinery
-import importlib.util
 import json
 import os
 import subprocess
 import sys
 import tempfile
 import textwrap
+import types
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TOOL = os.path.join(ROOT, "tools", "tune", "spsa")
-loader = importlib.machinery.SourceFileLoader("spsa", TOOL)
-spec = importlib.util.spec_from_loader("spsa", loader)
-spsa = importlib.util.module_from_spec(spec)
-loader.exec_module(spsa)
+# The tool has no .py suffix, so it is loaded as a module by hand.
+spsa = types.ModuleType("spsa")
+spsa.__file__ = TOOL
+with open(TOOL, encoding="utf-8") as source:
+    exec(compile(source.read(), TOOL, "exec"), spsa.__dict__)
 
 
 def write(folder, name, text, mode=0o644):
