@@ -1,7 +1,7 @@
 #include "setting_names.h"
 
 #include <charconv>
-#include <cmath>
+#include <type_traits>
 #include <variant>
 
 namespace mivo {
@@ -99,7 +99,7 @@ std::string describe(double v) {
     return s;
 }
 
-// Checks one name=value and, when asked, stores it.
+// Checks one name=value and stores it.
 std::string set(std::string_view item, SearchSettings& settings) {
     size_t eq = item.find('=');
     if (eq == std::string_view::npos) return "\"" + std::string(item) + "\" is no name=value";
