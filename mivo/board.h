@@ -86,7 +86,8 @@ class Board {
 
     void flip(int index, Stone c);
     void refresh(int index, int dir);
-    void account(int index, int sign);
+    void tally(const Cell& cell, int c, int sign);
+    static void classify(Cell& cell, int c);
 
     int size_ = 0;
     int moveCount_ = 0;
