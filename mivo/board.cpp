@@ -44,7 +44,7 @@ void Board::reset(int size) {
     hash_ = 0;
     winner_ = EMPTY;
     points_.clear();
-    for (auto& cell : cells_) cell = Cell{{0, 0, 0, 0}, {}, {}, {}, WALL, 0};
+    for (auto& cell : cells_) cell = Cell{{0, 0, 0, 0}, {}, {}, WALL, 0};
     for (int y = 0; y < size_; ++y)
         for (int x = 0; x < size_; ++x) {
             cells_[pointIndex(x, y)].stone = EMPTY;
@@ -81,16 +81,14 @@ bool Board::hasThreat(Stone c, Threat atLeast) const {
 // Adds (sign 1) or removes (sign -1) colour c's share of an empty point in the
 // counts and sums.
 void Board::tally(const Cell& cell, int c, int sign) {
-    threatCount_[c][cell.threat[c]] += sign;
+    threatCount_[c][cell.value[c].threat] += sign;
     valueSum_[eval::MOVER][c] += sign * cell.value[c].move;
     valueSum_[eval::WAITER][c] += sign * cell.value[c].wait;
 }
 
 // Looks up colour c's threat and values from the point's four shapes.
 void Board::classify(Cell& cell, int c) {
-    int key = pointKey(cell.shape[c]);
-    cell.threat[c] = patterns::threatTable[key];
-    cell.value[c] = eval::point(key);
+    cell.value[c] = eval::point(pointKey(cell.shape[c]));
 }
 
 // An empty point's key along dir changed: only a colour whose shape there changed
@@ -123,7 +121,7 @@ void Board::flip(int index, Stone c) {
 void Board::place(int index, Stone c) {
     Cell& cell = cells_[index];
     history_[static_cast<size_t>(moveCount_++)] = {static_cast<int16_t>(index), winner_};
-    if (winner_ == EMPTY && cell.threat[c - 1] == T_FIVE) winner_ = c;
+    if (winner_ == EMPTY && threat(index, c) == T_FIVE) winner_ = c;
     for (int k = 0; k < 2; ++k) tally(cell, k, -1);
     cell.stone = c;
     hash_ ^= zobrist(index, c);
