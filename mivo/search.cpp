@@ -198,8 +198,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     generate(me, ply, ttMove, moves);
     auto& tried = quietsTried_[static_cast<size_t>(ply)];
     tried.clear();
-    bool extended = forced || (threatened && depth >= set_.threatenedExtensionDepth);
-    int nextDepth = extended ? depth : depth - 1;
+    int nextDepth = forced ? depth : depth - 1;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
         int m = moves[i].move;

@@ -62,7 +62,6 @@ constexpr Named kFields[] = {
     MIVO_FIELD("lmrMinDepth", lmrMinDepth, 0, 64),
     MIVO_FIELD("noHashMoveDepth", noHashMoveDepth, 0, 64),
     MIVO_FIELD("horizonDefences", horizonDefences, 0, 256),
-    MIVO_FIELD("threatenedExtensionDepth", threatenedExtensionDepth, 0, 1000),
     MIVO_FIELD("solverFours", solverFours, 0, 256),
     MIVO_FIELD("solverThreats", solverThreats, 0, 256),
     MIVO_FIELD("defenceCheckNodes", defenceCheckNodes, 0, 1e12),

@@ -57,9 +57,6 @@ struct SearchSettings {
     int noHashMoveDepth = 3;
     // Defences of a threat tried at the horizon.
     int horizonDefences = 1;
-    // From this depth on, the answer to an open three takes no ply, as the block of
-    // a five takes none, so that a win by threes costs the attacker's plies only.
-    int threatenedExtensionDepth = 1;
 
     // The root solvers before the search: fours and threats searched, and the
     // nodes for each of our replies when the opponent threatens a win by fours.
