@@ -44,7 +44,7 @@ void Board::reset(int size) {
     hash_ = 0;
     winner_ = EMPTY;
     points_.clear();
-    for (auto& cell : cells_) cell = Cell{{0, 0, 0, 0}, {}, {}, {}, WALL, 0};
+    for (auto& cell : cells_) cell = Cell{{0, 0, 0, 0}, {}, {}, WALL, 0};
     for (int y = 0; y < size_; ++y)
         for (int x = 0; x < size_; ++x) {
             cells_[pointIndex(x, y)].stone = EMPTY;
@@ -63,8 +63,12 @@ void Board::reset(int size) {
         for (int& n : row) n = 0;
     for (auto& role : valueSum_) role[0] = role[1] = 0;
     for (int p : points_) {
-        for (int d = 0; d < 4; ++d) refresh(p, d);
-        account(p, 1);
+        Cell& cell = cells_[p];
+        for (int c = 0; c < 2; ++c) {
+            for (int d = 0; d < 4; ++d) cell.shape[c][d] = patterns::shapeTable[c + 1][cell.key[d]];
+            classify(cell, c);
+            tally(cell, c, 1);
+        }
     }
 }
 
@@ -74,23 +78,30 @@ bool Board::hasThreat(Stone c, Threat atLeast) const {
     return false;
 }
 
-void Board::refresh(int index, int dir) {
-    Cell& cell = cells_[index];
-    for (int c = 0; c < 2; ++c) cell.shape[c][dir] = patterns::shapeTable[c + 1][cell.key[dir]];
+// Adds (sign 1) or removes (sign -1) colour c's share of an empty point in the
+// counts and sums.
+void Board::tally(const Cell& cell, int c, int sign) {
+    threatCount_[c][cell.value[c].threat] += sign;
+    valueSum_[eval::MOVER][c] += sign * cell.value[c].move;
+    valueSum_[eval::WAITER][c] += sign * cell.value[c].wait;
 }
 
-// Adds (sign 1) or removes (sign -1) an empty point's share of the counts and sums.
-void Board::account(int index, int sign) {
+// Looks up colour c's threat and values from the point's four shapes.
+void Board::classify(Cell& cell, int c) {
+    cell.value[c] = eval::point(pointKey(cell.shape[c]));
+}
+
+// An empty point's key along dir changed: only a colour whose shape there changed
+// needs its threat and values looked up again.
+void Board::refresh(int index, int dir) {
     Cell& cell = cells_[index];
     for (int c = 0; c < 2; ++c) {
-        if (sign > 0) {
-            int key = pointKey(cell.shape[c]);
-            cell.threat[c] = patterns::threatTable[key];
-            cell.value[c] = eval::point(key);
-        }
-        threatCount_[c][cell.threat[c]] += sign;
-        valueSum_[eval::MOVER][c] += sign * cell.value[c].move;
-        valueSum_[eval::WAITER][c] += sign * cell.value[c].wait;
+        auto shape = patterns::shapeTable[c + 1][cell.key[dir]];
+        if (shape == cell.shape[c][dir]) continue;
+        tally(cell, c, -1);
+        cell.shape[c][dir] = shape;
+        classify(cell, c);
+        tally(cell, c, 1);
     }
 }
 
@@ -102,10 +113,7 @@ void Board::flip(int index, Stone c) {
             int q = index + k * kDirs[d];
             Cell& cell = cells_[q];
             cell.key[d] = static_cast<uint16_t>(cell.key[d] ^ (c << (2 * keySlot(-k))));
-            if (cell.stone != EMPTY) continue;
-            account(q, -1);
-            refresh(q, d);
-            account(q, 1);
+            if (cell.stone == EMPTY) refresh(q, d);
         }
     }
 }
@@ -113,8 +121,8 @@ void Board::flip(int index, Stone c) {
 void Board::place(int index, Stone c) {
     Cell& cell = cells_[index];
     history_[static_cast<size_t>(moveCount_++)] = {static_cast<int16_t>(index), winner_};
-    if (winner_ == EMPTY && cell.threat[c - 1] == T_FIVE) winner_ = c;
-    account(index, -1);
+    if (winner_ == EMPTY && threat(index, c) == T_FIVE) winner_ = c;
+    for (int k = 0; k < 2; ++k) tally(cell, k, -1);
     cell.stone = c;
     hash_ ^= zobrist(index, c);
     flip(index, c);
@@ -133,7 +141,9 @@ void Board::undo() {
     flip(index, c);
     hash_ ^= zobrist(index, c);
     cell.stone = EMPTY;
-    account(index, 1);
+    // The lines are back as they were when the stone came, and so are the point's
+    // threats and values, kept while it was taken.
+    for (int k = 0; k < 2; ++k) tally(cell, k, 1);
 }
 
 } // namespace mivo

@@ -48,7 +48,7 @@ class Board {
     bool empty(int index) const { return cells_[index].stone == EMPTY; }
     // Stones within two points, the candidate neighbourhood.
     bool near(int index) const { return cells_[index].near != 0; }
-    Threat threat(int index, Stone c) const { return cells_[index].threat[c - 1]; }
+    Threat threat(int index, Stone c) const { return cells_[index].value[c - 1].threat; }
     // The point's weight in move ordering, for c.
     int value(int index, Stone c) const { return cells_[index].value[c - 1].order; }
     Shape shape(int index, int dir, Stone c) const {
@@ -74,7 +74,6 @@ class Board {
     struct Cell {
         uint16_t key[4];
         uint8_t shape[2][4];
-        Threat threat[2];
         eval::PointValue value[2];
         Stone stone;
         uint8_t near;
@@ -86,7 +85,8 @@ class Board {
 
     void flip(int index, Stone c);
     void refresh(int index, int dir);
-    void account(int index, int sign);
+    void tally(const Cell& cell, int c, int sign);
+    static void classify(Cell& cell, int c);
 
     int size_ = 0;
     int moveCount_ = 0;

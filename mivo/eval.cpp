@@ -46,7 +46,7 @@ void load(const Weights& w) {
         int order = (value[MOVER] + value[WAITER] - w.pair[MOVER][a][b] - w.pair[WAITER][a][b]) /
                     std::max<int>(1, w.orderDivisor);
         tables.point[key] = {value[MOVER], value[WAITER],
-                             static_cast<int16_t>(std::clamp(order, -32000, 32000))};
+                             static_cast<int16_t>(std::clamp(order, -32000, 32000)), t};
     }
     tables.tempo = w.tempo;
     tables.limit = w.limit;

@@ -41,10 +41,13 @@ extern const Weights kWeights;
 // The hand-set values the first round of the tuner's self-play games is played with.
 extern const Weights kHandWeights;
 
+// A point's entry, by its four shapes for one colour. The threat rides along so
+// that the board's update of a point reads a single entry.
 struct PointValue {
     int32_t move;
     int32_t wait;
     int16_t order;
+    Threat threat;
 };
 
 struct Tables {

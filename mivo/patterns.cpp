@@ -6,7 +6,6 @@
 namespace mivo::patterns {
 
 uint8_t shapeTable[3][1 << 16];
-Threat threatTable[kPointKeys];
 
 namespace {
 
@@ -86,11 +85,6 @@ void build() {
             c[4] = 1;
             shapeTable[colour][key] = shapeOf(c, memo);
         }
-    }
-    for (int key = 0; key < kPointKeys; ++key) {
-        Line l[4];
-        for (int d = 0, k = key; d < 4; ++d, k /= S_COUNT) l[d] = kLineOf[k % S_COUNT];
-        threatTable[key] = threatOf(l);
     }
 }
 

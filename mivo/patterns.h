@@ -1,6 +1,7 @@
-// The fixed pattern classes: of one line through a point, and of the point as a
-// whole, looked up in tables built once from every possible neighbourhood. What
-// the classes are worth is the evaluation's business (eval.h).
+// The fixed pattern classes: of one line through a point, looked up in a table
+// built once from every possible neighbourhood, and of the point as a whole, from
+// its four lines. What the classes are worth is the evaluation's business
+// (eval.h), whose point table also carries each point's threat.
 #pragma once
 
 #include <cstdint>
@@ -70,7 +71,6 @@ inline int pointKey(const uint8_t s[4]) {
 namespace patterns {
 
 extern uint8_t shapeTable[3][1 << 16];
-extern Threat threatTable[kPointKeys];
 
 // Builds the tables; cheap after the first call.
 void init();
