@@ -65,7 +65,7 @@ void Board::reset(int size) {
     for (int p : points_) {
         Cell& cell = cells_[p];
         for (int c = 0; c < 2; ++c) {
-            for (int d = 0; d < 4; ++d) cell.shape[c][d] = patterns::shapeTable[c + 1][cell.key[d]];
+            for (int d = 0; d < 4; ++d) cell.shape[c][d] = patterns::shapeTable[cell.key[d]][c];
             classify(cell, c);
             tally(cell, c, 1);
         }
@@ -96,7 +96,7 @@ void Board::classify(Cell& cell, int c) {
 void Board::refresh(int index, int dir) {
     Cell& cell = cells_[index];
     for (int c = 0; c < 2; ++c) {
-        auto shape = patterns::shapeTable[c + 1][cell.key[dir]];
+        auto shape = patterns::shapeTable[cell.key[dir]][c];
         if (shape == cell.shape[c][dir]) continue;
         tally(cell, c, -1);
         cell.shape[c][dir] = shape;

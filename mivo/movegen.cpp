@@ -14,6 +14,12 @@ Stage MoveGen::stageOf(int p, Stone me) const {
     return S_QUIET;
 }
 
+void sortByOrder(std::vector<ScoredMove>& moves) {
+    std::sort(moves.begin(), moves.end(), [](const ScoredMove& a, const ScoredMove& b) {
+        return a.order != b.order ? a.order > b.order : a.move < b.move;
+    });
+}
+
 int MoveGen::fivePointNear(int index, Stone c) const {
     for (int d : kDirs)
         for (int k = -4; k <= 4; ++k) {
@@ -57,10 +63,13 @@ void MoveGen::threats(Stone c, Threat atLeast, std::vector<int>& out) const {
 
 void MoveGen::strongest(Stone c, Threat atLeast, std::vector<int>& out) const {
     threats(c, atLeast, out);
-    std::stable_sort(out.begin(), out.end(), [&](int x, int y) {
+    // Ties by point, the order threats() gives them in.
+    std::sort(out.begin(), out.end(), [&](int x, int y) {
         if (board_.threat(x, c) != board_.threat(y, c))
             return board_.threat(x, c) > board_.threat(y, c);
-        return board_.value(x, c) > board_.value(y, c);
+        if (board_.value(x, c) != board_.value(y, c))
+            return board_.value(x, c) > board_.value(y, c);
+        return x < y;
     });
 }
 

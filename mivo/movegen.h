@@ -23,6 +23,10 @@ struct ScoredMove {
     int order;
 };
 
+// Highest order first, ties by point. The generator gives its points in board
+// order, so this is the stable order, had without a stable sort's buffer.
+void sortByOrder(std::vector<ScoredMove>& moves);
+
 class MoveGen {
   public:
     explicit MoveGen(const Board& board) : board_(board) {}

@@ -5,7 +5,7 @@
 
 namespace mivo::patterns {
 
-uint8_t shapeTable[3][1 << 16];
+uint8_t shapeTable[1 << 16][2];
 
 namespace {
 
@@ -83,7 +83,7 @@ void build() {
                 c[static_cast<size_t>(offset + 4)] = code == 0 ? 0 : code == colour ? 1 : 2;
             }
             c[4] = 1;
-            shapeTable[colour][key] = shapeOf(c, memo);
+            shapeTable[key][colour - 1] = shapeOf(c, memo);
         }
     }
 }

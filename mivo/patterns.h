@@ -70,7 +70,9 @@ inline int pointKey(const uint8_t s[4]) {
 
 namespace patterns {
 
-extern uint8_t shapeTable[3][1 << 16];
+// [key][colour - 1]: both colours' shapes of a key side by side, as a point's
+// update reads them together.
+extern uint8_t shapeTable[1 << 16][2];
 
 // Builds the tables; cheap after the first call.
 void init();
@@ -80,7 +82,7 @@ Threat threatOf(const Line l[4]);
 
 // Colour 1 or 2.
 inline Shape shape(Stone colour, uint16_t key) {
-    return static_cast<Shape>(shapeTable[colour][key]);
+    return static_cast<Shape>(shapeTable[key][colour - 1]);
 }
 
 } // namespace patterns

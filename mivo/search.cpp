@@ -72,8 +72,7 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
             order += set_.killerBonus[1];
         return order;
     });
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Scored& a, const Scored& b) { return a.order > b.order; });
+    sortByOrder(out);
 }
 
 std::vector<int> Search::orderedCandidates(Stone me, int ttMove, int ply) {
@@ -126,8 +125,7 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     Threat least = qdepth < set_.plainFours ? T_B4 : T_B4PLUS;
     gen_.threats(me, least, points_);
     for (int p : points_) moves.push_back({p, board_.value(p, me)});
-    std::stable_sort(moves.begin(), moves.end(),
-                     [](const Scored& a, const Scored& b) { return a.order > b.order; });
+    sortByOrder(moves);
     int best = stand, bestMove = -1;
     for (size_t i = 0; i < moves.size() && static_cast<int>(i) < set_.quiesceWidth; ++i) {
         play(moves[i].move);

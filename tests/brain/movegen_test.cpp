@@ -93,4 +93,29 @@ TEST(MoveGenScan, ThreatsAreListedStrongestFirst) {
     EXPECT_EQ(MoveGen(e.board()).first(kOwn, T_FIVE), -1);
 }
 
+// The search's order: the highest first, and among equals the earlier point, as
+// a stable sort of the generator's board order leaves them.
+TEST(MoveOrder, HighestFirstTiesInBoardOrder) {
+    struct Case {
+        const char* name;
+        std::vector<ScoredMove> moves;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"distinct", {{40, 1}, {41, 7}, {42, 3}}, {41, 42, 40}},
+        {"ties", {{40, 5}, {41, 9}, {42, 5}, {43, 9}, {44, 5}}, {41, 43, 40, 42, 44}},
+        {"all_equal", {{40, 0}, {41, 0}, {42, 0}, {43, 0}}, {40, 41, 42, 43}},
+        {"negative", {{40, -3}, {41, 2}, {42, -3}, {43, -1}}, {41, 43, 40, 42}},
+        {"one", {{40, 2}}, {40}},
+        {"none", {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScoredMove> moves = c.moves;
+        sortByOrder(moves);
+        std::vector<int> got;
+        for (const ScoredMove& m : moves) got.push_back(m.move);
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
 } // namespace
