@@ -90,7 +90,8 @@ Features features(const Board& board, Stone me) {
             counts[int{S_COUNT} + int{T_COUNT} + a * S_COUNT + b] += sign;
         }
     }
-    f[2 * kRoleFeatures + threatLevel(board, me) * kThreatLevels + threatLevel(board, other(me))] = 1;
+    f[2 * kRoleFeatures + threatLevel(board, me) * kThreatLevels + threatLevel(board, other(me))] =
+        1;
     f[kFeatures - 1] = 1;
     return f;
 }
