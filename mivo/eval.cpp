@@ -48,8 +48,16 @@ void load(const Weights& w) {
         tables.point[key] = {value[MOVER], value[WAITER],
                              static_cast<int16_t>(std::clamp(order, -32000, 32000)), t};
     }
+    for (int a = 0; a < kThreatLevels; ++a)
+        for (int b = 0; b < kThreatLevels; ++b) tables.initiative[a][b] = w.initiative[a][b];
     tables.tempo = w.tempo;
     tables.limit = w.limit;
+}
+
+int threatLevel(const Board& board, Stone c) {
+    for (int t = T_COUNT - 1; t > T_NONE; --t)
+        if (board.threatCount(c, static_cast<Threat>(t))) return kLevelOf[t];
+    return 0;
 }
 
 namespace {
@@ -58,7 +66,9 @@ const bool kLoaded = (load(kWeights), true);
 } // namespace
 
 int evaluate(const Board& board, Stone me) {
-    long v = (board.valueSum(me, MOVER) - board.valueSum(other(me), WAITER) + tables.tempo) / kUnit;
+    long v = (board.valueSum(me, MOVER) - board.valueSum(other(me), WAITER) + tables.tempo +
+              tables.initiative[threatLevel(board, me)][threatLevel(board, other(me))]) /
+             kUnit;
     return static_cast<int>(std::clamp<long>(v, -tables.limit, tables.limit));
 }
 
@@ -80,6 +90,8 @@ Features features(const Board& board, Stone me) {
             counts[int{S_COUNT} + int{T_COUNT} + a * S_COUNT + b] += sign;
         }
     }
+    f[2 * kRoleFeatures + threatLevel(board, me) * kThreatLevels + threatLevel(board, other(me))] =
+        1;
     f[kFeatures - 1] = 1;
     return f;
 }
@@ -93,6 +105,9 @@ std::array<double, kFeatures> params(const Weights& w) {
             for (int b = 0; b < S_COUNT; ++b)
                 p[r * kRoleFeatures + S_COUNT + T_COUNT + a * S_COUNT + b] = w.pair[r][a][b];
     }
+    for (int a = 0; a < kThreatLevels; ++a)
+        for (int b = 0; b < kThreatLevels; ++b)
+            p[2 * kRoleFeatures + a * kThreatLevels + b] = w.initiative[a][b];
     p[kFeatures - 1] = w.tempo;
     return p;
 }
@@ -111,6 +126,9 @@ Weights withParams(const Weights& base, const std::array<double, kFeatures>& p) 
                 w.pair[r][a][b] =
                     roundValue(p[r * kRoleFeatures + S_COUNT + T_COUNT + a * S_COUNT + b]);
     }
+    for (int a = 0; a < kThreatLevels; ++a)
+        for (int b = 0; b < kThreatLevels; ++b)
+            w.initiative[a][b] = roundValue(p[2 * kRoleFeatures + a * kThreatLevels + b]);
     w.tempo = roundValue(p[kFeatures - 1]);
     return w;
 }

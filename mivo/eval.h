@@ -23,6 +23,12 @@ enum Role : uint8_t { MOVER, WAITER };
 // weights of the commonest shapes keep their precision through the sums.
 inline constexpr int kUnit = 64;
 
+// A side's strongest threat anywhere on the board, coarsely: none, an open three,
+// two threes, a four, a four with a three, an open four or a five.
+inline constexpr int kThreatLevels = 6;
+inline constexpr int kLevelOf[T_COUNT] = {0, 1, 2, 2, 3, 4, 4, 5, 5};
+int threatLevel(const Board& board, Stone c);
+
 struct Weights {
     int32_t line[2][S_COUNT];   // [role][shape], for each line through an empty point
     int32_t threat[2][T_COUNT]; // [role][threat], for each empty point
@@ -34,6 +40,9 @@ struct Weights {
     // [role][strongest shape][second strongest], for each empty point: what two
     // lines make together beyond their sum. Only [a][b] with a >= b is used.
     int32_t pair[2][S_COUNT][S_COUNT];
+    // [the mover's strongest threat level][the waiter's], once per position: who
+    // holds the initiative counts for more than the sum of the points says.
+    int32_t initiative[kThreatLevels][kThreatLevels];
 };
 
 // The values built into the engine (weights.cpp, written by tools/tune).
@@ -52,6 +61,7 @@ struct PointValue {
 
 struct Tables {
     PointValue point[kPointKeys];
+    int32_t initiative[kThreatLevels][kThreatLevels];
     int tempo;
     int limit;
 };
@@ -69,10 +79,12 @@ int evaluate(const Board& board, Stone me);
 
 // A position's features for a linear fit: the score before rounding and bounds is
 // the dot product with the parameters (params), over kUnit. Waiter counts enter
-// negated, and the last feature is 1, for the tempo.
+// negated, the initiative's cell is 1 after them, and the last feature is 1, for
+// the tempo.
 inline constexpr int kPairFeatures = int{S_COUNT} * int{S_COUNT};
 inline constexpr int kRoleFeatures = int{S_COUNT} + int{T_COUNT} + kPairFeatures;
-inline constexpr int kFeatures = 2 * kRoleFeatures + 1;
+inline constexpr int kInitiativeFeatures = kThreatLevels * kThreatLevels;
+inline constexpr int kFeatures = 2 * kRoleFeatures + kInitiativeFeatures + 1;
 using Features = std::array<int, kFeatures>;
 Features features(const Board& board, Stone me);
 

@@ -13,6 +13,7 @@ const Weights kHandWeights = {
     88,
     20000,
     {}, // no pairs
+    {}, // no initiative
 };
 
 } // namespace mivo::eval

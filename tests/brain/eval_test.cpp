@@ -67,6 +67,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"...OO.OO.......", 5, S_F5},
                       ShapeCase{"....OOO........", 7, S_F4}));
 
+struct LevelCase {
+    const char* row; // y = 7 of a 15x15 board: O white, X black
+    int expected;    // white's strongest threat level
+};
+
+class ThreatLevel : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(ThreatLevel, OfWhiteOverTheBoard) {
+    Board b = brain_test::rowBoard(GetParam().row);
+    EXPECT_EQ(eval::threatLevel(b, WHITE), GetParam().expected) << GetParam().row;
+}
+
+// None, an open three, a four, an open four to come.
+INSTANTIATE_TEST_SUITE_P(Levels, ThreatLevel,
+                         ::testing::Values(LevelCase{"...X...........", 0},
+                                           LevelCase{"....OO.........", 1},
+                                           LevelCase{"...XOOO........", 3},
+                                           LevelCase{"....OOO........", 5}));
+
 long dot(const eval::Features& f, const eval::Weights& w) {
     auto p = eval::params(w);
     double sum = 0;

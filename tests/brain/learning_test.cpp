@@ -165,7 +165,8 @@ TEST(Learning, AWonLineIsPlayedAgainWholeInAnyOrientation) {
     // orientation of the same position. Who wins one is up to the search, so the
     // first that the stronger side wins is taken.
     const std::vector<std::vector<Point>> openings = {
-        {{7, 7}, {9, 8}, {6, 6}}, {{7, 7}, {8, 9}, {9, 6}}, {{7, 7}, {9, 7}, {6, 8}}};
+        {{7, 7}, {9, 8}, {6, 6}}, {{7, 7}, {8, 9}, {9, 6}},  {{7, 7}, {9, 7}, {6, 8}},
+        {{7, 7}, {6, 9}, {9, 8}}, {{7, 7}, {10, 8}, {8, 5}}, {{7, 7}, {8, 10}, {5, 8}}};
     auto winner = std::make_unique<mivo::Engine>();
     Game won;
     for (const auto& opening : openings) {

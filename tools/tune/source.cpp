@@ -58,7 +58,10 @@ std::string weightsSource(const Weights& w, const std::string& header) {
             out << (a ? ",\n      " : "") << row(w.pair[r][a], mivo::S_COUNT);
         out << "}" << (r ? "}," : ",");
     }
-    out << "\n};\n// clang-format on\n\n} // namespace mivo::eval\n";
+    out << "\n    // initiative: [the mover's strongest threat level][the waiter's]\n    {";
+    for (int a = 0; a < mivo::eval::kThreatLevels; ++a)
+        out << (a ? ",\n     " : "") << row(w.initiative[a], mivo::eval::kThreatLevels);
+    out << "},\n};\n// clang-format on\n\n} // namespace mivo::eval\n";
     return out.str();
 }
 
