@@ -69,25 +69,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct LevelCase {
     const char* row; // y = 7 of a 15x15 board: O white, X black
-    Threat strongest;
-    bool several; // three or more points have it
+    int expected;    // white's strongest threat level
 };
 
 class ThreatLevel : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(ThreatLevel, OfWhiteOverTheBoard) {
-    const LevelCase& c = GetParam();
-    Board b = brain_test::rowBoard(c.row);
-    EXPECT_EQ(eval::threatLevel(b, WHITE), 2 * c.strongest + c.several) << c.row;
+    Board b = brain_test::rowBoard(GetParam().row);
+    EXPECT_EQ(eval::threatLevel(b, WHITE), GetParam().expected) << GetParam().row;
 }
 
-// An open two has four points that make an open three; a closed three two that
-// make a four; an open three two that make an open four.
+// None, an open three, a four, an open four to come.
 INSTANTIATE_TEST_SUITE_P(Levels, ThreatLevel,
-                         ::testing::Values(LevelCase{"...X...........", T_NONE, false},
-                                           LevelCase{"....OO.........", T_F3, true},
-                                           LevelCase{"...XOOO........", T_B4, false},
-                                           LevelCase{"....OOO........", T_FLEX4, false}));
+                         ::testing::Values(LevelCase{"...X...........", 0},
+                                           LevelCase{"....OO.........", 1},
+                                           LevelCase{"...XOOO........", 3},
+                                           LevelCase{"....OOO........", 5}));
 
 long dot(const eval::Features& f, const eval::Weights& w) {
     auto p = eval::params(w);
