@@ -23,9 +23,10 @@ enum Role : uint8_t { MOVER, WAITER };
 // weights of the commonest shapes keep their precision through the sums.
 inline constexpr int kUnit = 64;
 
-// A side's strongest threat anywhere on the board, and whether three or more
-// points have it: one line's two or three, or several.
-inline constexpr int kThreatLevels = 2 * T_COUNT;
+// A side's strongest threat anywhere on the board, coarsely: none, an open three,
+// two threes, a four, a four with a three, an open four or a five.
+inline constexpr int kThreatLevels = 6;
+inline constexpr int kLevelOf[T_COUNT] = {0, 1, 2, 2, 3, 4, 4, 5, 5};
 int threatLevel(const Board& board, Stone c);
 
 struct Weights {
