@@ -2,6 +2,8 @@
 
 #include "splitmix.h"
 
+#include <cstring>
+
 namespace mivo {
 
 namespace {
@@ -35,6 +37,8 @@ uint64_t sizeKey(int size) {
 Board::Board(int size) {
     patterns::init();
     keys();
+    // A place changes at most both colours of the 32 points that see it.
+    changes_.resize(kMaxMoves * 64);
     reset(size);
 }
 
@@ -44,7 +48,8 @@ void Board::reset(int size) {
     hash_ = 0;
     winner_ = EMPTY;
     points_.clear();
-    for (auto& cell : cells_) cell = Cell{{0, 0, 0, 0}, {}, {}, WALL, 0};
+    changeCount_ = 0;
+    for (auto& cell : cells_) cell = Cell{{0, 0, 0, 0}, {}, {}, WALL, 0, {}};
     for (int y = 0; y < size_; ++y)
         for (int x = 0; x < size_; ++x) {
             cells_[pointIndex(x, y)].stone = EMPTY;
@@ -88,44 +93,63 @@ void Board::tally(const Cell& cell, int c, int sign) {
 
 // Looks up colour c's threat and values from the point's four shapes.
 void Board::classify(Cell& cell, int c) {
-    cell.value[c] = eval::point(pointKey(cell.shape[c]));
+    cell.pointKey[c] = static_cast<uint16_t>(pointKey(cell.shape[c]));
+    cell.value[c] = eval::point(cell.pointKey[c]);
 }
 
 // An empty point's key along dir changed: only a colour whose shape there changed
-// needs its threat and values looked up again.
+// needs its threat and values looked up again, by its point key moved by that
+// one shape; what it had goes to the changes, for the undo.
 void Board::refresh(int index, int dir) {
     Cell& cell = cells_[index];
     for (int c = 0; c < 2; ++c) {
         auto shape = patterns::shapeTable[cell.key[dir]][c];
         if (shape == cell.shape[c][dir]) continue;
-        tally(cell, c, -1);
+        Change& was = changes_[changeCount_++];
+        was.index = static_cast<int16_t>(index);
+        was.colour = static_cast<uint8_t>(c);
+        std::memcpy(was.shape, cell.shape[c], sizeof was.shape);
+        was.pointKey = cell.pointKey[c];
+        was.value = cell.value[c];
+        cell.pointKey[c] = static_cast<uint16_t>(cell.pointKey[c] +
+                                                 (shape - cell.shape[c][dir]) * kLineWeight[dir]);
         cell.shape[c][dir] = shape;
-        classify(cell, c);
-        tally(cell, c, 1);
+        const eval::PointValue& now = eval::point(cell.pointKey[c]);
+        if (now.threat != was.value.threat) {
+            --threatCount_[c][was.value.threat];
+            ++threatCount_[c][now.threat];
+        }
+        valueSum_[eval::MOVER][c] += now.move - was.value.move;
+        valueSum_[eval::WAITER][c] += now.wait - was.value.wait;
+        cell.value[c] = now;
     }
 }
 
-// Toggles colour c at index in the keys of the points that see it.
-void Board::flip(int index, Stone c) {
+void Board::flip(int index, Stone c, bool placing) {
     for (int d = 0; d < 4; ++d) {
         for (int k = -4; k <= 4; ++k) {
             if (k == 0) continue;
             int q = index + k * kDirs[d];
             Cell& cell = cells_[q];
             cell.key[d] = static_cast<uint16_t>(cell.key[d] ^ (c << (2 * keySlot(-k))));
-            if (cell.stone == EMPTY) refresh(q, d);
+            if (placing && cell.stone == EMPTY) refresh(q, d);
         }
     }
 }
 
 void Board::place(int index, Stone c) {
     Cell& cell = cells_[index];
-    history_[static_cast<size_t>(moveCount_++)] = {static_cast<int16_t>(index), winner_};
+    Done& done = history_[static_cast<size_t>(moveCount_++)];
+    done.index = static_cast<int16_t>(index);
+    done.winnerBefore = winner_;
+    done.changesBefore = changeCount_;
+    std::memcpy(done.threatCount, threatCount_, sizeof threatCount_);
+    std::memcpy(done.valueSum, valueSum_, sizeof valueSum_);
     if (winner_ == EMPTY && threat(index, c) == T_FIVE) winner_ = c;
     for (int k = 0; k < 2; ++k) tally(cell, k, -1);
     cell.stone = c;
     hash_ ^= zobrist(index, c);
-    flip(index, c);
+    flip(index, c, true);
     for (int dy = -2; dy <= 2; ++dy)
         for (int dx = -2; dx <= 2; ++dx) ++cells_[index + dy * kStride + dx].near;
 }
@@ -138,12 +162,20 @@ void Board::undo() {
     winner_ = done.winnerBefore;
     for (int dy = -2; dy <= 2; ++dy)
         for (int dx = -2; dx <= 2; ++dx) --cells_[index + dy * kStride + dx].near;
-    flip(index, c);
+    flip(index, c, false);
+    for (uint32_t i = changeCount_; i-- > done.changesBefore;) {
+        const Change& was = changes_[i];
+        Cell& changed = cells_[was.index];
+        std::memcpy(changed.shape[was.colour], was.shape, sizeof was.shape);
+        changed.pointKey[was.colour] = was.pointKey;
+        changed.value[was.colour] = was.value;
+    }
+    changeCount_ = done.changesBefore;
+    std::memcpy(threatCount_, done.threatCount, sizeof threatCount_);
+    std::memcpy(valueSum_, done.valueSum, sizeof valueSum_);
     hash_ ^= zobrist(index, c);
+    // The point's own shapes and values were kept while it was taken.
     cell.stone = EMPTY;
-    // The lines are back as they were when the stone came, and so are the point's
-    // threats and values, kept while it was taken.
-    for (int k = 0; k < 2; ++k) tally(cell, k, 1);
 }
 
 } // namespace mivo

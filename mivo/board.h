@@ -77,13 +77,28 @@ class Board {
         eval::PointValue value[2];
         Stone stone;
         uint8_t near;
+        uint16_t pointKey[2]; // of shape[c], kept as the shapes change
     };
+    // What a place changed, for its undo to put back rather than work out again.
     struct Done {
         int16_t index;
         Stone winnerBefore;
+        uint32_t changesBefore; // changeCount_ before the place
+        int threatCount[2][T_COUNT];
+        long valueSum[2][2];
+    };
+    // One colour of a point as it was before a place changed its shapes.
+    struct Change {
+        int16_t index;
+        uint8_t colour;
+        uint8_t shape[4];
+        uint16_t pointKey;
+        eval::PointValue value;
     };
 
-    void flip(int index, Stone c);
+    // Toggles colour c at index in the keys of the points that see it; when
+    // placing, the empty ones among them follow.
+    void flip(int index, Stone c, bool placing);
     void refresh(int index, int dir);
     void tally(const Cell& cell, int c, int sign);
     static void classify(Cell& cell, int c);
@@ -94,6 +109,8 @@ class Board {
     Stone winner_ = EMPTY;
     std::array<Cell, kCells> cells_;
     std::array<Done, kMaxMoves> history_;
+    std::vector<Change> changes_;
+    uint32_t changeCount_ = 0;
     std::vector<int16_t> points_;
     int threatCount_[2][T_COUNT] = {};
     long valueSum_[2][2] = {};
