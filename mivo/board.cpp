@@ -49,7 +49,7 @@ void Board::reset(int size) {
     winner_ = EMPTY;
     points_.clear();
     changeCount_ = 0;
-    for (auto& cell : cells_) cell = Cell{{0, 0, 0, 0}, {}, {}, WALL, 0};
+    for (auto& cell : cells_) cell = Cell{{0, 0, 0, 0}, {}, {}, WALL, 0, {}};
     for (int y = 0; y < size_; ++y)
         for (int x = 0; x < size_; ++x) {
             cells_[pointIndex(x, y)].stone = EMPTY;
@@ -93,11 +93,13 @@ void Board::tally(const Cell& cell, int c, int sign) {
 
 // Looks up colour c's threat and values from the point's four shapes.
 void Board::classify(Cell& cell, int c) {
-    cell.value[c] = eval::point(pointKey(cell.shape[c]));
+    cell.pointKey[c] = static_cast<uint16_t>(pointKey(cell.shape[c]));
+    cell.value[c] = eval::point(cell.pointKey[c]);
 }
 
 // An empty point's key along dir changed: only a colour whose shape there changed
-// needs its threat and values looked up again.
+// needs its threat and values looked up again, by its point key moved by that
+// one shape; what it had goes to the changes, for the undo.
 void Board::refresh(int index, int dir) {
     Cell& cell = cells_[index];
     for (int c = 0; c < 2; ++c) {
@@ -107,11 +109,19 @@ void Board::refresh(int index, int dir) {
         was.index = static_cast<int16_t>(index);
         was.colour = static_cast<uint8_t>(c);
         std::memcpy(was.shape, cell.shape[c], sizeof was.shape);
+        was.pointKey = cell.pointKey[c];
         was.value = cell.value[c];
-        tally(cell, c, -1);
+        cell.pointKey[c] = static_cast<uint16_t>(cell.pointKey[c] +
+                                                 (shape - cell.shape[c][dir]) * kLineWeight[dir]);
         cell.shape[c][dir] = shape;
-        classify(cell, c);
-        tally(cell, c, 1);
+        const eval::PointValue& now = eval::point(cell.pointKey[c]);
+        if (now.threat != was.value.threat) {
+            --threatCount_[c][was.value.threat];
+            ++threatCount_[c][now.threat];
+        }
+        valueSum_[eval::MOVER][c] += now.move - was.value.move;
+        valueSum_[eval::WAITER][c] += now.wait - was.value.wait;
+        cell.value[c] = now;
     }
 }
 
@@ -157,6 +167,7 @@ void Board::undo() {
         const Change& was = changes_[i];
         Cell& changed = cells_[was.index];
         std::memcpy(changed.shape[was.colour], was.shape, sizeof was.shape);
+        changed.pointKey[was.colour] = was.pointKey;
         changed.value[was.colour] = was.value;
     }
     changeCount_ = done.changesBefore;

@@ -77,6 +77,7 @@ class Board {
         eval::PointValue value[2];
         Stone stone;
         uint8_t near;
+        uint16_t pointKey[2]; // of shape[c], kept as the shapes change
     };
     // What a place changed, for its undo to put back rather than work out again.
     struct Done {
@@ -91,6 +92,7 @@ class Board {
         int16_t index;
         uint8_t colour;
         uint8_t shape[4];
+        uint16_t pointKey;
         eval::PointValue value;
     };
 

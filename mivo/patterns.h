@@ -64,6 +64,8 @@ constexpr int keySlot(int offset) {
 
 // The four shapes of a point's lines as one index into the point tables.
 inline constexpr int kPointKeys = S_COUNT * S_COUNT * S_COUNT * S_COUNT;
+// What one line's shape counts for in the index.
+inline constexpr int kLineWeight[4] = {1, S_COUNT, S_COUNT* S_COUNT, S_COUNT* S_COUNT* S_COUNT};
 inline int pointKey(const uint8_t s[4]) {
     return s[0] + S_COUNT * (s[1] + S_COUNT * (s[2] + S_COUNT * s[3]));
 }

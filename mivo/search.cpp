@@ -72,12 +72,12 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
             order += set_.killerBonus[1];
         return order;
     });
-    sortByOrder(out);
 }
 
 std::vector<int> Search::orderedCandidates(Stone me, int ttMove, int ply) {
     std::vector<Scored> scored;
     generate(me, ply, ttMove, scored);
+    sortByOrder(scored);
     std::vector<int> moves;
     for (const Scored& s : scored) moves.push_back(s.move);
     return moves;
@@ -125,9 +125,9 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     Threat least = qdepth < set_.plainFours ? T_B4 : T_B4PLUS;
     gen_.threats(me, least, points_);
     for (int p : points_) moves.push_back({p, board_.value(p, me)});
-    sortByOrder(moves);
     int best = stand, bestMove = -1;
     for (size_t i = 0; i < moves.size() && static_cast<int>(i) < set_.quiesceWidth; ++i) {
+        pickByOrder(moves, i);
         play(moves[i].move);
         int v = -quiesce(-beta, -alpha, ply + 1, qdepth + 1);
         unplay();
@@ -199,6 +199,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     int nextDepth = forced ? depth : depth - 1;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
+        pickByOrder(moves, i);
         int m = moves[i].move;
         Stage stage = gen_.stageOf(m, me);
         bool quiet = stage == S_QUIET;
