@@ -181,8 +181,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
         ((ttBound == B_LOWER && ttValue > staticEval) ||
          (ttBound == B_UPPER && ttValue < staticEval) || ttBound == B_EXACT))
         staticEval = ttValue;
-    if (calm && depth <= set_.futilityDepth && std::abs(beta) < kMate &&
-        staticEval - set_.futility[depth] >= beta)
+    if (calm && depth <= set_.futilityDeepDepth && std::abs(beta) < kMate &&
+        staticEval - futilityMargin(depth) >= beta)
         return staticEval;
     // A free move is worth much to the opponent, so a pass is tried only well above beta.
     if (calm && depth >= set_.nullMinDepth && std::abs(beta) < kMate &&
@@ -201,7 +201,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     for (size_t i = 0; i < moves.size(); ++i) {
         pickByOrder(moves, i);
         int m = moves[i].move;
-        bool quiet = gen_.stageOf(m, me) == S_QUIET;
+        Stage stage = gen_.stageOf(m, me);
+        bool quiet = stage == S_QUIET;
         // At the horizon only the likeliest defences of a threat are tried.
         if (depth <= 0 && static_cast<int>(i) >= set_.horizonDefences && best > -kMate) break;
         if (calm && quiet && i > 0 && best > -kMate) {
@@ -212,6 +213,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             if (depth <= set_.futilityMoveDepth && staticEval + set_.futility[depth] <= alpha)
                 continue;
         }
+        // A three near the horizon seldom makes up a large deficit: its answer is forced.
+        if (calm && stage == S_BUILD && i > 0 && best > -kMate &&
+            depth <= set_.buildFutilityDepth && staticEval + set_.buildFutility <= alpha)
+            continue;
         play(m);
         int v;
         if (i == 0) {
@@ -246,6 +251,11 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     Bound bound = best >= beta ? B_LOWER : best > startAlpha ? B_EXACT : B_UPPER;
     tt_.store(key, toTable(best, ply), bestMove, depth, bound);
     return best;
+}
+
+int Search::futilityMargin(int depth) const {
+    if (depth <= set_.futilityDepth) return set_.futility[depth];
+    return set_.futility[set_.futilityDepth] + set_.futilityPerPly * (depth - set_.futilityDepth);
 }
 
 bool Search::nullMoveCuts(int beta, int depth, int ply, int staticEval) {
