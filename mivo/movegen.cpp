@@ -14,10 +14,21 @@ Stage MoveGen::stageOf(int p, Stone me) const {
     return S_QUIET;
 }
 
+namespace {
+bool before(const ScoredMove& a, const ScoredMove& b) {
+    return a.order != b.order ? a.order > b.order : a.move < b.move;
+}
+} // namespace
+
 void sortByOrder(std::vector<ScoredMove>& moves) {
-    std::sort(moves.begin(), moves.end(), [](const ScoredMove& a, const ScoredMove& b) {
-        return a.order != b.order ? a.order > b.order : a.move < b.move;
-    });
+    std::sort(moves.begin(), moves.end(), before);
+}
+
+void pickByOrder(std::vector<ScoredMove>& moves, size_t i) {
+    if (i == 0)
+        std::iter_swap(moves.begin(), std::min_element(moves.begin(), moves.end(), before));
+    else if (i == 1)
+        std::sort(moves.begin() + 1, moves.end(), before);
 }
 
 int MoveGen::fivePointNear(int index, Stone c) const {

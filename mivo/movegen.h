@@ -26,6 +26,10 @@ struct ScoredMove {
 // Highest order first, ties by point. The generator gives its points in board
 // order, so this is the stable order, had without a stable sort's buffer.
 void sortByOrder(std::vector<ScoredMove>& moves);
+// Brings to i the move that sortByOrder would put there, the moves before i being
+// in place already; called for i = 0, 1, 2 … in turn. Most nodes are cut off by
+// their first move, so it is found by a scan and the rest sorted only if needed.
+void pickByOrder(std::vector<ScoredMove>& moves, size_t i);
 
 class MoveGen {
   public:

@@ -72,12 +72,12 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
             order += set_.killerBonus[1];
         return order;
     });
-    sortByOrder(out);
 }
 
 std::vector<int> Search::orderedCandidates(Stone me, int ttMove, int ply) {
     std::vector<Scored> scored;
     generate(me, ply, ttMove, scored);
+    sortByOrder(scored);
     std::vector<int> moves;
     for (const Scored& s : scored) moves.push_back(s.move);
     return moves;
@@ -125,9 +125,9 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     Threat least = qdepth < set_.plainFours ? T_B4 : T_B4PLUS;
     gen_.threats(me, least, points_);
     for (int p : points_) moves.push_back({p, board_.value(p, me)});
-    sortByOrder(moves);
     int best = stand, bestMove = -1;
     for (size_t i = 0; i < moves.size() && static_cast<int>(i) < set_.quiesceWidth; ++i) {
+        pickByOrder(moves, i);
         play(moves[i].move);
         int v = -quiesce(-beta, -alpha, ply + 1, qdepth + 1);
         unplay();
@@ -181,8 +181,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
         ((ttBound == B_LOWER && ttValue > staticEval) ||
          (ttBound == B_UPPER && ttValue < staticEval) || ttBound == B_EXACT))
         staticEval = ttValue;
-    if (calm && depth <= set_.futilityDepth && std::abs(beta) < kMate &&
-        staticEval - set_.futility[depth] >= beta)
+    if (calm && depth <= set_.futilityDeepDepth && std::abs(beta) < kMate &&
+        staticEval - futilityMargin(depth) >= beta)
         return staticEval;
     // A free move is worth much to the opponent, so a pass is tried only well above beta.
     if (calm && depth >= set_.nullMinDepth && std::abs(beta) < kMate &&
@@ -199,8 +199,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     int nextDepth = forced ? depth : depth - 1;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
+        pickByOrder(moves, i);
         int m = moves[i].move;
-        bool quiet = gen_.stageOf(m, me) == S_QUIET;
+        Stage stage = gen_.stageOf(m, me);
+        bool quiet = stage == S_QUIET;
         // At the horizon only the likeliest defences of a threat are tried.
         if (depth <= 0 && static_cast<int>(i) >= set_.horizonDefences && best > -kMate) break;
         if (calm && quiet && i > 0 && best > -kMate) {
@@ -211,6 +213,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             if (depth <= set_.futilityMoveDepth && staticEval + set_.futility[depth] <= alpha)
                 continue;
         }
+        // A three near the horizon seldom makes up a large deficit: its answer is forced.
+        if (calm && stage == S_BUILD && i > 0 && best > -kMate &&
+            depth <= set_.buildFutilityDepth && staticEval + set_.buildFutility <= alpha)
+            continue;
         play(m);
         int v;
         if (i == 0) {
@@ -245,6 +251,11 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     Bound bound = best >= beta ? B_LOWER : best > startAlpha ? B_EXACT : B_UPPER;
     tt_.store(key, toTable(best, ply), bestMove, depth, bound);
     return best;
+}
+
+int Search::futilityMargin(int depth) const {
+    if (depth <= set_.futilityDepth) return set_.futility[depth];
+    return set_.futility[set_.futilityDepth] + set_.futilityPerPly * (depth - set_.futilityDepth);
 }
 
 bool Search::nullMoveCuts(int beta, int depth, int ply, int staticEval) {

@@ -25,10 +25,20 @@ struct SearchSettings {
     int plainFours = 2;
     int quiesceWidth = 4;
 
-    // Futility margins by remaining depth, and how deep the futility cut applies.
+    // Futility margins by remaining depth up to futilityDepth, and the depth up to
+    // which the quiet moves of a calm node are cut by them.
     int futility[4] = {0, 44, 79, 127};
     int futilityDepth = 3;
     int futilityMoveDepth = 2;
+    // After the first move, a move that makes an open three, of either side, is cut
+    // at a calm node up to buildFutilityDepth when the evaluation lies buildFutility
+    // or more below alpha.
+    int buildFutilityDepth = 2;
+    int buildFutility = 200;
+    // A calm node itself is cut up to futilityDeepDepth; beyond futilityDepth the
+    // margin grows by futilityPerPly a ply.
+    int futilityDeepDepth = 6;
+    int futilityPerPly = 30;
     // Null move at a calm node from nullMinDepth on, when the evaluation is
     // nullThreshold or more above beta: the opponent moves twice, searched
     // nullBase + depth / nullDivisor plies shallower, a ply more for each nullMargin

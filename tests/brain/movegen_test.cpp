@@ -94,7 +94,8 @@ TEST(MoveGenScan, ThreatsAreListedStrongestFirst) {
 }
 
 // The search's order: the highest first, and among equals the earlier point, as
-// a stable sort of the generator's board order leaves them.
+// a stable sort of the generator's board order leaves them; picked one by one,
+// the same order.
 TEST(MoveOrder, HighestFirstTiesInBoardOrder) {
     struct Case {
         const char* name;
@@ -115,6 +116,13 @@ TEST(MoveOrder, HighestFirstTiesInBoardOrder) {
         std::vector<int> got;
         for (const ScoredMove& m : moves) got.push_back(m.move);
         EXPECT_EQ(got, c.expected) << c.name;
+        std::vector<ScoredMove> picked = c.moves;
+        got.clear();
+        for (size_t i = 0; i < picked.size(); ++i) {
+            pickByOrder(picked, i);
+            got.push_back(picked[i].move);
+        }
+        EXPECT_EQ(got, c.expected) << c.name << ", picked";
     }
 }
 
