@@ -49,7 +49,7 @@ void Board::reset(int size) {
     winner_ = EMPTY;
     points_.clear();
     changeCount_ = 0;
-    for (auto& cell : cells_) cell = Cell{{0, 0, 0, 0}, {}, {}, WALL, 0, {}};
+    for (auto& cell : cells_) cell = Cell{{0, 0, 0, 0}, {}, WALL, 0};
     for (int y = 0; y < size_; ++y)
         for (int x = 0; x < size_; ++x) {
             cells_[pointIndex(x, y)].stone = EMPTY;
@@ -70,7 +70,8 @@ void Board::reset(int size) {
     for (int p : points_) {
         Cell& cell = cells_[p];
         for (int c = 0; c < 2; ++c) {
-            for (int d = 0; d < 4; ++d) cell.shape[c][d] = patterns::shapeTable[cell.key[d]][c];
+            for (int d = 0; d < 4; ++d)
+                cell.side[c].shape[d] = patterns::shapeTable[cell.key[d]][c];
             classify(cell, c);
             tally(cell, c, 1);
         }
@@ -86,15 +87,17 @@ bool Board::hasThreat(Stone c, Threat atLeast) const {
 // Adds (sign 1) or removes (sign -1) colour c's share of an empty point in the
 // counts and sums.
 void Board::tally(const Cell& cell, int c, int sign) {
-    threatCount_[c][cell.value[c].threat] += sign;
-    valueSum_[eval::MOVER][c] += sign * cell.value[c].move;
-    valueSum_[eval::WAITER][c] += sign * cell.value[c].wait;
+    const eval::PointValue& value = cell.side[c].value;
+    threatCount_[c][value.threat] += sign;
+    valueSum_[eval::MOVER][c] += sign * value.move;
+    valueSum_[eval::WAITER][c] += sign * value.wait;
 }
 
 // Looks up colour c's threat and values from the point's four shapes.
 void Board::classify(Cell& cell, int c) {
-    cell.pointKey[c] = static_cast<uint16_t>(pointKey(cell.shape[c]));
-    cell.value[c] = eval::point(cell.pointKey[c]);
+    Side& side = cell.side[c];
+    side.pointKey = static_cast<uint16_t>(pointKey(side.shape));
+    side.value = eval::point(side.pointKey);
 }
 
 // An empty point's key along dir changed: only a colour whose shape there changed
@@ -103,25 +106,23 @@ void Board::classify(Cell& cell, int c) {
 void Board::refresh(int index, int dir) {
     Cell& cell = cells_[index];
     for (int c = 0; c < 2; ++c) {
+        Side& side = cell.side[c];
         auto shape = patterns::shapeTable[cell.key[dir]][c];
-        if (shape == cell.shape[c][dir]) continue;
-        Change& was = changes_[changeCount_++];
-        was.index = static_cast<int16_t>(index);
-        was.colour = static_cast<uint8_t>(c);
-        std::memcpy(was.shape, cell.shape[c], sizeof was.shape);
-        was.pointKey = cell.pointKey[c];
-        was.value = cell.value[c];
-        cell.pointKey[c] = static_cast<uint16_t>(cell.pointKey[c] +
-                                                 (shape - cell.shape[c][dir]) * kLineWeight[dir]);
-        cell.shape[c][dir] = shape;
-        const eval::PointValue& now = eval::point(cell.pointKey[c]);
+        if (shape == side.shape[dir]) continue;
+        Change& change = changes_[changeCount_++];
+        change = {static_cast<int16_t>(index), static_cast<uint8_t>(c), side};
+        const Side& was = change.was;
+        side.pointKey =
+            static_cast<uint16_t>(side.pointKey + (shape - side.shape[dir]) * kLineWeight[dir]);
+        side.shape[dir] = shape;
+        const eval::PointValue& now = eval::point(side.pointKey);
         if (now.threat != was.value.threat) {
             --threatCount_[c][was.value.threat];
             ++threatCount_[c][now.threat];
         }
         valueSum_[eval::MOVER][c] += now.move - was.value.move;
         valueSum_[eval::WAITER][c] += now.wait - was.value.wait;
-        cell.value[c] = now;
+        side.value = now;
     }
 }
 
@@ -164,11 +165,8 @@ void Board::undo() {
         for (int dx = -2; dx <= 2; ++dx) --cells_[index + dy * kStride + dx].near;
     flip(index, c, false);
     for (uint32_t i = changeCount_; i-- > done.changesBefore;) {
-        const Change& was = changes_[i];
-        Cell& changed = cells_[was.index];
-        std::memcpy(changed.shape[was.colour], was.shape, sizeof was.shape);
-        changed.pointKey[was.colour] = was.pointKey;
-        changed.value[was.colour] = was.value;
+        const Change& change = changes_[i];
+        cells_[change.index].side[change.colour] = change.was;
     }
     changeCount_ = done.changesBefore;
     std::memcpy(threatCount_, done.threatCount, sizeof threatCount_);

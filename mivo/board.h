@@ -48,11 +48,11 @@ class Board {
     bool empty(int index) const { return cells_[index].stone == EMPTY; }
     // Stones within two points, the candidate neighbourhood.
     bool near(int index) const { return cells_[index].near != 0; }
-    Threat threat(int index, Stone c) const { return cells_[index].value[c - 1].threat; }
+    Threat threat(int index, Stone c) const { return cells_[index].side[c - 1].value.threat; }
     // The point's weight in move ordering, for c.
-    int value(int index, Stone c) const { return cells_[index].value[c - 1].order; }
+    int value(int index, Stone c) const { return cells_[index].side[c - 1].value.order; }
     Shape shape(int index, int dir, Stone c) const {
-        return static_cast<Shape>(cells_[index].shape[c - 1][dir]);
+        return static_cast<Shape>(cells_[index].side[c - 1].shape[dir]);
     }
     Line line(int index, int dir, Stone c) const { return kLineOf[shape(index, dir, c)]; }
 
@@ -71,13 +71,18 @@ class Board {
     void undo();
 
   private:
+    // What an empty point is for one colour: the shapes of its four lines, their
+    // index into the point table, and the entry there.
+    struct Side {
+        uint8_t shape[4];
+        uint16_t pointKey;
+        eval::PointValue value;
+    };
     struct Cell {
         uint16_t key[4];
-        uint8_t shape[2][4];
-        eval::PointValue value[2];
+        Side side[2];
         Stone stone;
         uint8_t near;
-        uint16_t pointKey[2]; // of shape[c], kept as the shapes change
     };
     // What a place changed, for its undo to put back rather than work out again.
     struct Done {
@@ -91,9 +96,7 @@ class Board {
     struct Change {
         int16_t index;
         uint8_t colour;
-        uint8_t shape[4];
-        uint16_t pointKey;
-        eval::PointValue value;
+        Side was;
     };
 
     // Toggles colour c at index in the keys of the points that see it; when
