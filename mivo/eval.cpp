@@ -56,7 +56,7 @@ void load(const Weights& w) {
 
 int threatLevel(const Board& board, Stone c) {
     for (int t = T_COUNT - 1; t > T_NONE; --t)
-        if (board.threatCount(c, static_cast<Threat>(t))) return kLevelOf[t];
+        if (board.threatCount(c, static_cast<Threat>(t))) return t;
     return 0;
 }
 

@@ -23,10 +23,8 @@ enum Role : uint8_t { MOVER, WAITER };
 // weights of the commonest shapes keep their precision through the sums.
 inline constexpr int kUnit = 64;
 
-// A side's strongest threat anywhere on the board, coarsely: none, an open three,
-// two threes, a four, a four with a three, an open four or a five.
-inline constexpr int kThreatLevels = 6;
-inline constexpr int kLevelOf[T_COUNT] = {0, 1, 2, 2, 3, 4, 4, 5, 5};
+// A side's strongest threat anywhere on the board.
+inline constexpr int kThreatLevels = T_COUNT;
 int threatLevel(const Board& board, Stone c);
 
 struct Weights {

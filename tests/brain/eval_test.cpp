@@ -69,22 +69,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct LevelCase {
     const char* row; // y = 7 of a 15x15 board: O white, X black
-    int expected;    // white's strongest threat level
+    Threat strongest;
 };
 
 class ThreatLevel : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(ThreatLevel, OfWhiteOverTheBoard) {
-    Board b = brain_test::rowBoard(GetParam().row);
-    EXPECT_EQ(eval::threatLevel(b, WHITE), GetParam().expected) << GetParam().row;
+    const LevelCase& c = GetParam();
+    Board b = brain_test::rowBoard(c.row);
+    EXPECT_EQ(eval::threatLevel(b, WHITE), c.strongest) << c.row;
 }
 
-// None, an open three, a four, an open four to come.
 INSTANTIATE_TEST_SUITE_P(Levels, ThreatLevel,
-                         ::testing::Values(LevelCase{"...X...........", 0},
-                                           LevelCase{"....OO.........", 1},
-                                           LevelCase{"...XOOO........", 3},
-                                           LevelCase{"....OOO........", 5}));
+                         ::testing::Values(LevelCase{"...X...........", T_NONE},
+                                           LevelCase{"....OO.........", T_F3},
+                                           LevelCase{"...XOOO........", T_B4},
+                                           LevelCase{"....OOO........", T_FLEX4}));
 
 long dot(const eval::Features& f, const eval::Weights& w) {
     auto p = eval::params(w);
