@@ -1,9 +1,9 @@
 // The learned data survives a program killed at any moment. Each round starts the
 // program with a batch of RESTARTs, each of which saves one record, and kills it
-// with SIGKILL at a random moment. After every kill the file must be whole
-// records: all it held before, then every record whose save was answered, in
+// with SIGKILL at a random moment. After every kill the file must hold all the
+// whole records it held before, then every record whose save was answered, in
 // order and byte for byte, and at most the one record whose answer the kill cut
-// off. At the end the whole file replays without a failure.
+// off, whole or torn. At the end the whole file replays without a failure.
 #include "records.h"
 #include "sandbox.h"
 
@@ -69,20 +69,28 @@ size_t count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// What the file may hold after a round: the old bytes, the answered saves, and
-// perhaps one more. Gives the number of records the round added.
+// What the file may hold after a round: the old whole records, the answered saves,
+// and perhaps one more. A kill inside the write of a record that crosses a page
+// of the file can leave the front of that record, never answered: loads skip
+// such a tail and the next save cuts it, so it may also be the old tail, kept when
+// nothing was saved. Gives the number of records the round added.
 int checkRound(const std::string& before, const std::string& after, int32_t round, int answered) {
-    EXPECT_EQ(after.size() % kRecordSize, 0u) << "round " << round;
-    EXPECT_EQ(after.substr(0, before.size()), before) << "round " << round;
-    int added =
-        static_cast<int>((after.size() - std::min(after.size(), before.size())) / kRecordSize);
+    std::string kept = before.substr(0, before.size() - before.size() % kRecordSize);
+    size_t tail = after.size() % kRecordSize;
+    size_t whole = after.size() - tail;
+    EXPECT_EQ(after.substr(0, kept.size()), kept) << "round " << round;
+    int added = static_cast<int>((whole - std::min(whole, kept.size())) / kRecordSize);
     EXPECT_TRUE(added == answered || added == answered + 1)
         << "round " << round << ": " << answered << " answered, " << added << " saved";
     for (int k = 1; k <= added; ++k)
-        EXPECT_EQ(
-            after.substr(before.size() + static_cast<size_t>(k - 1) * kRecordSize, kRecordSize),
-            (Saved{round, k}.bytes()))
+        EXPECT_EQ(after.substr(kept.size() + static_cast<size_t>(k - 1) * kRecordSize, kRecordSize),
+                  (Saved{round, k}.bytes()))
             << "round " << round << ", save " << k;
+    if (tail != 0 && after != before) {
+        EXPECT_EQ(added, answered) << "round " << round << ": an answered save is torn";
+        EXPECT_EQ(after.substr(whole), (Saved{round, added + 1}.bytes().substr(0, tail)))
+            << "round " << round << ": a torn tail that is no record's front";
+    }
     return added;
 }
 
