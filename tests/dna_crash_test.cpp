@@ -125,7 +125,15 @@ TEST(LearnedDataCrash, KilledWhileSavingLosesNoAnsweredRecord) {
         auto p = box.start();
         p.send(restarts());
         int answered = waitFor(random);
-        for (int k = 0; k < answered; ++k) ASSERT_EQ(p.readLine(), "OK\r\n") << "round " << round;
+        for (int k = 0; k < answered; ++k) {
+            std::string line = p.readLine();
+            if (line == "OK\r\n") continue;
+            // What the program said on its way out tells a failed save from a lost process.
+            ::kill(p.pid(), SIGKILL);
+            auto r = p.finish();
+            FAIL() << "round " << round << ", answer " << k + 1 << ": \"" << line
+                   << "\", exit code " << r.exitCode << ", stderr \"" << r.err << "\"";
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ::kill(p.pid(), SIGKILL);
         auto r = p.finish();
