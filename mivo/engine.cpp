@@ -75,7 +75,6 @@ Choice Engine::choose(const Limits& limits) {
     Choice c;
     if (!hasBoard_ || board_.full()) return c;
     prepareTable();
-    tt_.newSearch();
     budget_.start(limits.timeMs, limits.maxNodes);
     int stones = board_.stones();
     int move;

@@ -1,5 +1,4 @@
-// The transposition table: buckets of a cache line's entries, sized in bytes by the
-// memory control.
+// The transposition table: one slot per key, sized in bytes by the memory control.
 #pragma once
 
 #include <cstddef>
@@ -20,14 +19,6 @@ struct TTEntry {
 };
 static_assert(sizeof(TTEntry) == 12);
 
-inline constexpr int kBucketEntries = 5;
-
-// One cache line, so that a probe costs one miss.
-struct alignas(64) TTBucket {
-    TTEntry entries[kBucketEntries];
-};
-static_assert(sizeof(TTBucket) == 64);
-
 class TranspositionTable {
   public:
     TranspositionTable() = default;
@@ -35,23 +26,18 @@ class TranspositionTable {
     TranspositionTable(const TranspositionTable&) = delete;
     TranspositionTable& operator=(const TranspositionTable&) = delete;
 
-    // Keeps the largest power-of-two count of buckets that fits; false when even
+    // Keeps the largest power-of-two count of entries that fits; false when even
     // the smallest table could not be had.
     bool resize(size_t bytes);
-    size_t bytes() const { return count_ * sizeof(TTBucket); }
+    size_t bytes() const { return count_ * sizeof(TTEntry); }
     void clear();
-    // Entries of earlier moves give way first once the bucket is full.
     void newSearch() { ++age_; }
 
     const TTEntry* probe(uint64_t key) const;
     void store(uint64_t key, int value, int move, int depth, Bound bound);
 
   private:
-    bool allocate(size_t count);
-    TTEntry* slotFor(TTBucket& bucket, uint32_t check);
-
-    void* block_ = nullptr; // as calloc gave it, for free
-    TTBucket* buckets_ = nullptr;
+    TTEntry* entries_ = nullptr;
     size_t count_ = 0;
     uint8_t age_ = 0;
 };
