@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -94,17 +95,77 @@ int checkRound(const std::string& before, const std::string& after, int32_t roun
     return added;
 }
 
+// A start that ran none of the program: under an emulator it ended by itself
+// before any brain call, with nothing on standard output and the file as it was.
+// Wine now and then fails so, when it cannot map its shared data at the fixed
+// address, and exits 1. Such a start is said and made once more; a second in a
+// row, or more than a few in all, is taken for the program's own failure.
+class FailedStarts {
+  public:
+    // True when the start is to be made again.
+    bool again(const Sandbox& box, const blackbox::Result& r, const std::string& dnaBefore,
+               const std::string& where) {
+        bool neverRan = blackbox::emulated() && r.exitCode != 0 && r.exitCode != 128 + SIGKILL &&
+                        !r.timedOut && r.out.empty() && box.calls().empty() &&
+                        box.dna() == dnaBefore;
+        if (!neverRan) return false;
+        ++seen_;
+        std::string said = r.err.substr(0, r.err.find_last_not_of('\n') + 1);
+        std::cout << where << ": the emulator did not start the program (exit code " << r.exitCode
+                  << ", stderr \"" << said << "\"); it starts again\n";
+        EXPECT_LE(seen_, kAllowed) << "the program did not start " << seen_ << " times";
+        return true;
+    }
+    int seen() const { return seen_; }
+
+  private:
+    static constexpr int kAllowed = 3;
+    int seen_ = 0;
+};
+
+// A round's process, killed after the given number of answers and then the delay.
+struct Killed {
+    blackbox::Result result;
+    int answered = 0;
+    std::string missing; // the line read in place of an answer, when one did not come
+    bool cutShort = false;
+};
+
+Killed killAfter(Sandbox& box, int answers, std::chrono::microseconds delay) {
+    Killed k;
+    auto p = box.start();
+    p.send(restarts());
+    while (k.answered < answers && !k.cutShort) {
+        std::string line = p.readLine();
+        k.cutShort = line != "OK\r\n";
+        if (k.cutShort)
+            k.missing = line;
+        else
+            ++k.answered;
+    }
+    if (!k.cutShort) std::this_thread::sleep_for(delay);
+    ::kill(p.pid(), SIGKILL);
+    k.result = p.finish();
+    if (!k.cutShort) k.answered += static_cast<int>(count(k.result.out, "OK\r\n"));
+    return k;
+}
+
 TEST(LearnedDataCrash, KilledWhileSavingLosesNoAnsweredRecord) {
     Sandbox box;
     std::random_device seeder;
     unsigned seed = seeder();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
+    FailedStarts starts;
 
     // A round left to run to its end tells how long a save takes here, at most.
     box.script(roundScript(0));
     auto started = std::chrono::steady_clock::now();
     auto full = box.run(restarts());
+    if (starts.again(box, full, "", "round 0")) {
+        started = std::chrono::steady_clock::now();
+        full = box.run(restarts());
+    }
     auto perSave = std::chrono::duration_cast<std::chrono::microseconds>(
                        std::chrono::steady_clock::now() - started) /
                    kSavesPerRound;
@@ -115,33 +176,29 @@ TEST(LearnedDataCrash, KilledWhileSavingLosesNoAnsweredRecord) {
     // a save's time, so it lands anywhere in a save, or before the first.
     std::uniform_int_distribution<int> waitFor(0, kSavesPerRound - 1);
     std::uniform_int_distribution<long> delay(0, 2 * perSave.count());
+    auto killAtRandom = [&] {
+        box.clearCalls();
+        int answers = waitFor(random);
+        return killAfter(box, answers, std::chrono::microseconds(delay(random)));
+    };
     const long wanted = savesInAll();
     long saves = kSavesPerRound + 1, answeredInAll = kSavesPerRound;
     int round = 1;
     for (; saves < wanted && round < wanted && !HasFailure(); ++round) {
         box.script(roundScript(round));
-        box.clearCalls();
         std::string before = box.dna();
-        auto p = box.start();
-        p.send(restarts());
-        int answered = waitFor(random);
-        for (int k = 0; k < answered; ++k) {
-            std::string line = p.readLine();
-            if (line == "OK\r\n") continue;
-            // What the program said on its way out tells a failed save from a lost process.
-            ::kill(p.pid(), SIGKILL);
-            auto r = p.finish();
-            FAIL() << "round " << round << ", answer " << k + 1 << ": \"" << line
-                   << "\", exit code " << r.exitCode << ", stderr \"" << r.err << "\"";
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-        ::kill(p.pid(), SIGKILL);
-        auto r = p.finish();
+        Killed k = killAtRandom();
+        if (starts.again(box, k.result, before, "round " + std::to_string(round)))
+            k = killAtRandom();
+        const auto& r = k.result;
+        // What the program said on its way out tells a failed save from a lost process.
+        ASSERT_FALSE(k.cutShort) << "round " << round << ", answer " << k.answered + 1 << ": \""
+                                 << k.missing << "\", exit code " << r.exitCode << ", stdout \""
+                                 << r.out << "\", stderr \"" << r.err << "\"";
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.exitCode, 128 + SIGKILL);
-        answered += static_cast<int>(count(r.out, "OK\r\n"));
-        saves += checkRound(before, box.dna(), round, answered);
-        answeredInAll += answered;
+        saves += checkRound(before, box.dna(), round, k.answered);
+        answeredInAll += k.answered;
     }
     ASSERT_FALSE(HasFailure());
     ASSERT_GE(saves, wanted) << "too few saves in " << round << " rounds";
@@ -154,6 +211,8 @@ TEST(LearnedDataCrash, KilledWhileSavingLosesNoAnsweredRecord) {
     box.script("dejOFF 1\ndejtah 24\n");
     box.clearCalls();
     auto replay = box.run("START 15\nBEGIN\n");
+    if (starts.again(box, replay, file, "the replay")) replay = box.run("START 15\nBEGIN\n");
+    RecordProperty("failed_starts", starts.seen());
     EXPECT_EQ(replay.exitCode, 0);
     EXPECT_EQ(replay.out, "OK\r\nSUGGEST 6,0\r\n");
     std::vector<std::string> keys;

@@ -88,6 +88,10 @@ void writeFile(const fs::path& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+bool emulated() {
+    return !setting("VEXIL_EMULATOR", "").empty();
+}
+
 fs::path shippedBrain() {
     return setting("VEXIL_MIVO", VEXIL_SHIPPED_BRAIN);
 }

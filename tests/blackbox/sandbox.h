@@ -87,6 +87,9 @@ class Process {
     std::string pending_;
 };
 
+// Whether the program runs under an emulator (VEXIL_EMULATOR).
+bool emulated();
+
 // The brain library we ship, for tests that need a brain that plays.
 std::filesystem::path shippedBrain();
 
