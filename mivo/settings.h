@@ -34,7 +34,7 @@ struct SearchSettings {
     // at a calm node up to buildFutilityDepth when the evaluation lies buildFutility
     // or more below alpha.
     int buildFutilityDepth = 2;
-    int buildFutility = 200;
+    int buildFutility = 150;
     // A calm node itself is cut up to futilityDeepDepth; beyond futilityDepth the
     // margin grows by futilityPerPly a ply.
     int futilityDeepDepth = 6;
