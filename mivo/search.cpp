@@ -213,9 +213,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             if (depth <= set_.futilityMoveDepth && staticEval + set_.futility[depth] <= alpha)
                 continue;
         }
-        // A three near the horizon seldom makes up a large deficit: its answer is forced.
-        if (calm && stage == S_BUILD && i > 0 && best > -kMate &&
-            depth <= set_.buildFutilityDepth && staticEval + set_.buildFutility <= alpha)
+        if (calm && i > 0 && best > -kMate && threatFutile(stage, depth, staticEval, alpha))
             continue;
         play(m);
         int v;
@@ -251,6 +249,16 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     Bound bound = best >= beta ? B_LOWER : best > startAlpha ? B_EXACT : B_UPPER;
     tt_.store(key, toTable(best, ply), bestMove, depth, bound);
     return best;
+}
+
+bool Search::threatFutile(Stage stage, int depth, int staticEval, int alpha) const {
+    // A three near the horizon seldom makes up a large deficit: its answer is forced.
+    if (stage == S_BUILD)
+        return depth <= set_.buildFutilityDepth && staticEval + set_.buildFutility <= alpha;
+    // Nor does a block of the opponent's three at a calm node: it is not forced yet.
+    if (stage == S_DEFENCE)
+        return depth <= set_.defenceFutilityDepth && staticEval + set_.defenceFutility <= alpha;
+    return false;
 }
 
 int Search::futilityMargin(int depth) const {

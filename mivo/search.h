@@ -83,6 +83,8 @@ class Search {
     // A quiet move m cut the node off after the quiet moves tried.
     void reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
     int reduction(int depth, size_t i) const;
+    // True when a three or a block, not the node's first move, is cut near the horizon.
+    bool threatFutile(Stage stage, int depth, int staticEval, int alpha) const;
     // How far above beta the static evaluation must lie for a calm node to be cut.
     int futilityMargin(int depth) const;
 

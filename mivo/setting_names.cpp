@@ -45,6 +45,8 @@ constexpr Named kFields[] = {
     MIVO_FIELD("futilityMoveDepth", futilityMoveDepth, 0, 3),
     MIVO_FIELD("buildFutilityDepth", buildFutilityDepth, 0, 64),
     MIVO_FIELD("buildFutility", buildFutility, -kBig, kBig),
+    MIVO_FIELD("defenceFutilityDepth", defenceFutilityDepth, 0, 64),
+    MIVO_FIELD("defenceFutility", defenceFutility, -kBig, kBig),
     MIVO_FIELD("futilityDeepDepth", futilityDeepDepth, 0, 64),
     MIVO_FIELD("futilityPerPly", futilityPerPly, 0, kBig),
     MIVO_FIELD("nullMinDepth", nullMinDepth, 1, 64),

@@ -35,6 +35,9 @@ struct SearchSettings {
     // or more below alpha.
     int buildFutilityDepth = 2;
     int buildFutility = 200;
+    // The same for a block of a point where the opponent would make a four.
+    int defenceFutilityDepth = 2;
+    int defenceFutility = 100;
     // A calm node itself is cut up to futilityDeepDepth; beyond futilityDepth the
     // margin grows by futilityPerPly a ply.
     int futilityDeepDepth = 6;
