@@ -217,6 +217,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
         if (calm && stage == S_BUILD && i > 0 && best > -kMate &&
             depth <= set_.buildFutilityDepth && staticEval + set_.buildFutility <= alpha)
             continue;
+        // Taking away the point of the opponent's open three is a slow defence.
+        bool slowBlock = calm && stage == S_BUILD && board_.threat(m, me) < T_F3;
         play(m);
         int v;
         if (i == 0) {
@@ -226,6 +228,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             if (quiet && !forced && !threatened && depth >= set_.lmrMinDepth) {
                 r = reduction(depth, i) + !pv;
                 r = std::clamp(r - set_.lmrOffset, 0, nextDepth - 1);
+            } else if (slowBlock && depth >= set_.lmrMinDepth) {
+                r = std::clamp(set_.blockReduction, 0, nextDepth - 1);
             }
             v = -negamax(-alpha - 1, -alpha, nextDepth - r, ply + 1, false);
             if (v > alpha && r > 0) v = -negamax(-alpha - 1, -alpha, nextDepth, ply + 1, false);

@@ -62,6 +62,8 @@ struct SearchSettings {
     double lmrDivisor = 1.53;
     int lmrOffset = 1;
     int lmrMinDepth = 2;
+    // Plies off a late move that only takes the point of the opponent's open three.
+    int blockReduction = 2;
 
     // A node without a hash move at this depth or more is searched one ply shallower.
     int noHashMoveDepth = 3;
