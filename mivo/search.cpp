@@ -229,7 +229,9 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
                 r = reduction(depth, i) + !pv;
                 r = std::clamp(r - set_.lmrOffset, 0, nextDepth - 1);
             } else if (slowBlock && depth >= set_.lmrMinDepth) {
-                r = std::clamp(set_.blockReduction, 0, nextDepth - 1);
+                // Slower still when the opponent has no three to go with it.
+                int extra = board_.hasThreat(opp, T_B4) ? 0 : set_.blockReductionNoThree;
+                r = std::clamp(set_.blockReduction + extra, 0, nextDepth - 1);
             }
             v = -negamax(-alpha - 1, -alpha, nextDepth - r, ply + 1, false);
             if (v > alpha && r > 0) v = -negamax(-alpha - 1, -alpha, nextDepth, ply + 1, false);

@@ -64,6 +64,8 @@ struct SearchSettings {
     int lmrMinDepth = 2;
     // Plies off a late move that only takes the point of the opponent's open three.
     int blockReduction = 1;
+    // Plies more for it when the opponent has no point where it would make a four.
+    int blockReductionNoThree = 1;
 
     // A node without a hash move at this depth or more is searched one ply shallower.
     int noHashMoveDepth = 3;
