@@ -202,7 +202,9 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
         pickByOrder(moves, i);
         int m = moves[i].move;
         Stage stage = gen_.stageOf(m, me);
-        bool quiet = stage == S_QUIET;
+        // Stopping a two from becoming an open three answers no threat yet.
+        bool quiet = stage == S_QUIET ||
+                     (set_.prophylaxisQuiet && stage == S_BUILD && board_.threat(m, me) < T_F3);
         // At the horizon only the likeliest defences of a threat are tried.
         if (depth <= 0 && static_cast<int>(i) >= set_.horizonDefences && best > -kMate) break;
         if (calm && quiet && i > 0 && best > -kMate) {

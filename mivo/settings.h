@@ -63,6 +63,10 @@ struct SearchSettings {
     int lmrOffset = 1;
     int lmrMinDepth = 2;
 
+    // A move that only stops the opponent's open three (we make no three there, and
+    // no four is at stake) is reduced and pruned as a quiet move when this is set.
+    int prophylaxisQuiet = 1;
+
     // A node without a hash move at this depth or more is searched one ply shallower.
     int noHashMoveDepth = 3;
     // Defences of a threat tried at the horizon.
