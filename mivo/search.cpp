@@ -203,11 +203,13 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
         int m = moves[i].move;
         Stage stage = gen_.stageOf(m, me);
         // Stopping a two from becoming an open three answers no threat yet.
-        bool quiet = stage == S_QUIET ||
-                     (set_.prophylaxisQuiet && stage == S_BUILD && board_.threat(m, me) < T_F3);
+        bool quiet = stage == S_QUIET;
+        bool prophylaxis = stage == S_BUILD && board_.threat(m, me) < T_F3;
+        bool reducible = quiet || (prophylaxis && set_.prophylaxisReduced);
+        bool prunable = quiet || (prophylaxis && set_.prophylaxisPruned);
         // At the horizon only the likeliest defences of a threat are tried.
         if (depth <= 0 && static_cast<int>(i) >= set_.horizonDefences && best > -kMate) break;
-        if (calm && quiet && i > 0 && best > -kMate) {
+        if (calm && prunable && i > 0 && best > -kMate) {
             int width = depth <= set_.lateMoveDepth
                             ? set_.lateMoves[depth]
                             : set_.lateMoveBase + set_.lateMovePerPly * depth;
@@ -225,7 +227,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             v = -negamax(-beta, -alpha, nextDepth, ply + 1, pv);
         } else {
             int r = 0;
-            if (quiet && !forced && !threatened && depth >= set_.lmrMinDepth) {
+            if (reducible && !forced && !threatened && depth >= set_.lmrMinDepth) {
                 r = reduction(depth, i) + !pv;
                 r = std::clamp(r - set_.lmrOffset, 0, nextDepth - 1);
             }
@@ -244,10 +246,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             if (pv) extendPv(ply, m);
         }
         if (alpha >= beta) {
-            if (quiet) reward(me, m, std::max(depth, 0), ply, tried);
+            if (reducible || prunable) reward(me, m, std::max(depth, 0), ply, tried);
             break;
         }
-        if (quiet) tried.push_back(m);
+        if (reducible || prunable) tried.push_back(m);
     }
     if (bestMove < 0) return staticEval;
     Bound bound = best >= beta ? B_LOWER : best > startAlpha ? B_EXACT : B_UPPER;

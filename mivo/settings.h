@@ -63,9 +63,11 @@ struct SearchSettings {
     int lmrOffset = 1;
     int lmrMinDepth = 2;
 
-    // A move that only stops the opponent's open three (we make no three there, and
-    // no four is at stake) is reduced and pruned as a quiet move when this is set.
-    int prophylaxisQuiet = 1;
+    // A move that only stops the opponent from making an open three (we make no three
+    // there, and no four is at stake) answers no threat yet: reduced as a quiet move,
+    // and cut by the late-move limits and the quiet futility, when these are set.
+    int prophylaxisReduced = 1;
+    int prophylaxisPruned = 0;
 
     // A node without a hash move at this depth or more is searched one ply shallower.
     int noHashMoveDepth = 3;
