@@ -205,8 +205,12 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
         // Stopping a two from becoming an open three answers no threat yet.
         bool quiet = stage == S_QUIET;
         bool prophylaxis = stage == S_BUILD && board_.threat(m, me) < T_F3;
-        bool reducible = quiet || (prophylaxis && set_.prophylaxisReduced);
-        bool prunable = quiet || (prophylaxis && set_.prophylaxisPruned);
+        bool closedBlock =
+            stage == S_DEFENCE && board_.threat(m, opp) == T_B4 && board_.threat(m, me) < T_F3;
+        bool reducible = quiet || (prophylaxis && set_.prophylaxisReduced) ||
+                         (closedBlock && set_.closedBlockReduced);
+        bool prunable = quiet || (prophylaxis && set_.prophylaxisPruned) ||
+                        (closedBlock && set_.closedBlockPruned);
         // At the horizon only the likeliest defences of a threat are tried.
         if (depth <= 0 && static_cast<int>(i) >= set_.horizonDefences && best > -kMate) break;
         if (calm && prunable && i > 0 && best > -kMate) {

@@ -66,6 +66,8 @@ constexpr Named kFields[] = {
     MIVO_FIELD("lmrMinDepth", lmrMinDepth, 0, 64),
     MIVO_FIELD("prophylaxisReduced", prophylaxisReduced, 0, 1),
     MIVO_FIELD("prophylaxisPruned", prophylaxisPruned, 0, 1),
+    MIVO_FIELD("closedBlockReduced", closedBlockReduced, 0, 1),
+    MIVO_FIELD("closedBlockPruned", closedBlockPruned, 0, 1),
     MIVO_FIELD("noHashMoveDepth", noHashMoveDepth, 0, 64),
     MIVO_FIELD("horizonDefences", horizonDefences, 0, 256),
     MIVO_FIELD("solverFours", solverFours, 0, 256),

@@ -66,8 +66,11 @@ struct SearchSettings {
     // A move that only stops the opponent from making an open three (we make no three
     // there, and no four is at stake) answers no threat yet: reduced as a quiet move,
     // and cut by the late-move limits and the quiet futility, when these are set.
-    int prophylaxisReduced = 1;
+    int prophylaxisReduced = 0;
     int prophylaxisPruned = 0;
+    // The same for a block of the opponent's closed three where we make no three.
+    int closedBlockReduced = 1;
+    int closedBlockPruned = 1;
 
     // A node without a hash move at this depth or more is searched one ply shallower.
     int noHashMoveDepth = 3;
