@@ -202,7 +202,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
         pickByOrder(moves, i);
         int m = moves[i].move;
         Stage stage = gen_.stageOf(m, me);
-        bool quiet = stage == S_QUIET;
+        // A block of a closed three meets no threat of an open four; it seldom cuts off.
+        bool quiet =
+            stage == S_QUIET || (set_.closedBlockQuiet && stage == S_DEFENCE &&
+                                 board_.threat(m, opp) == T_B4 && board_.threat(m, me) < T_F3);
         // At the horizon only the likeliest defences of a threat are tried.
         if (depth <= 0 && static_cast<int>(i) >= set_.horizonDefences && best > -kMate) break;
         if (calm && quiet && i > 0 && best > -kMate) {

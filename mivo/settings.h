@@ -64,6 +64,9 @@ struct SearchSettings {
     int lmrMinDepth = 2;
     // Plies off a late move that only takes the point of the opponent's open three.
     int blockReduction = 1;
+    // A block of the opponent's closed three where we make no three is reduced,
+    // pruned and given history as a quiet move when this is set.
+    int closedBlockQuiet = 1;
 
     // A node without a hash move at this depth or more is searched one ply shallower.
     int noHashMoveDepth = 3;
