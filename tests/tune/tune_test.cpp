@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <sstream>
 
@@ -55,9 +57,35 @@ TEST(Games, LineRoundTrip) {
     EXPECT_EQ(gameLine(back), "15 0.5 1,3 7,7 8,8 6,7 0,14");
 }
 
+// Lines without scores (every file before them) read and write as they always did;
+// with them, each sampled position gets its own, "-" where the engine gave none.
+TEST(Games, ScoresAreAnOptionalLastField) {
+    struct Case {
+        const char* line;
+        std::vector<int> sampled, scores;
+        size_t moves;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"15 1 1,3,4 7,7 9,9 9,10 10,8", {1, 3, 4}, {}, 4},
+             {"15 1 - 7,7 9,9", {}, {}, 2},
+             {"20 0 1,2 7,7 9,9 | -35,29000", {1, 2}, {-35, 29000}, 2},
+             {"15 0.5 0,2,2 7,7 9,9 | 12,-,-40", {0, 2, 2}, {12, kNoScore, -40}, 2},
+         }) {
+        Game g;
+        std::string error;
+        ASSERT_TRUE(parseGame(c.line, g, error)) << c.line << ": " << error;
+        EXPECT_EQ(g.sampled, c.sampled) << c.line;
+        EXPECT_EQ(g.scores, c.scores) << c.line;
+        EXPECT_EQ(g.moves.size(), c.moves) << c.line;
+        EXPECT_EQ(gameLine(g), c.line);
+    }
+}
+
 TEST(Games, BadLinesAreRefusedByLine) {
     for (const char* line :
-         {"15 2 - 7,7", "4 1 - 1,1", "15 1 - 7,15", "15 1 3 7,7", "15 1 - 7;7", "x"}) {
+         {"15 2 - 7,7", "4 1 - 1,1", "15 1 - 7,15", "15 1 3 7,7", "15 1 - 7;7", "x", "15 1 1 7,7 |",
+          "15 1 1 7,7 | 5,6", "15 1 0,1 7,7 | 5", "15 1 1 7,7 | x", "15 1 1 7,7 | 5x",
+          "15 1 1 7,7 | 5 8,8", "15 1 - 7,7 | 5"}) {
         Game g;
         std::string error;
         EXPECT_FALSE(parseGame(line, g, error)) << line;
@@ -80,6 +108,44 @@ TEST(Games, SamplesCarryTheMoversResult) {
     for (size_t i = 0; i < s.size(); ++i) EXPECT_EQ(s.x[i * kFeatures + kFeatures - 1], 1);
     // Held out by whole games.
     EXPECT_EQ(samplesOf(games, 1, 1).heldOut.size(), 4u);
+}
+
+// A position's search score goes with it; blending mixes it into the label only
+// where there is one, and the held-out measure can keep to those positions.
+TEST(Games, SamplesCarryTheSearchScore) {
+    std::istringstream in("15 1 0,1 7,7 8,8 | 400,-\n15 1 1 7,7 8,8\n");
+    DataSet d = samplesOf(readGames(in), 1, 1000000);
+    Samples& s = d.train;
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s.score[0], 400);
+    EXPECT_TRUE(std::isnan(s.score[1]) && std::isnan(s.score[2]));
+    const double c = std::log(9.0) / 400; // 400 points a 90% chance
+    blend(s, 0.25, c);
+    EXPECT_NEAR(s.y[0], 0.25 * 1 + 0.75 * 0.9, 1e-6);
+    EXPECT_EQ(s.y[1], 0); // white's result in a game black won: no score, so the result
+    EXPECT_EQ(s.y[2], 0);
+    EXPECT_EQ(s.won, (std::vector<float>{1, 0, 0}));
+    Samples only = scored(s);
+    ASSERT_EQ(only.size(), 1u);
+    EXPECT_EQ(only.y[0], s.y[0]);
+    EXPECT_TRUE(std::equal(only.x.begin(), only.x.end(), s.x.begin()));
+}
+
+// Results drawn from sigmoid(c * score): the scale found is c, whatever the
+// positions without a score say.
+TEST(Fit, ScoreScaleFitsTheResults) {
+    std::mt19937 rng(7);
+    const double c = 0.004;
+    Samples s;
+    mivo::eval::Features f{};
+    for (int i = 0; i < 40000; ++i) {
+        double score = static_cast<double>(static_cast<int>(rng() % 2001) - 1000);
+        double p = 1 / (1 + std::exp(-c * score));
+        s.add(f, std::uniform_real_distribution<double>(0, 1)(rng) < p ? 1 : 0, score);
+        s.add(f, 1); // no score: left out
+    }
+    EXPECT_NEAR(scoreScale(s), c, 0.0003);
+    EXPECT_EQ(scoreScale(Samples{}), 0);
 }
 
 } // namespace

@@ -59,9 +59,11 @@ Params solve(std::vector<double> a, Params b) {
 
 } // namespace
 
-void Samples::add(const mivo::eval::Features& f, double label) {
+void Samples::add(const mivo::eval::Features& f, double result, double searched) {
     for (int v : f) x.push_back(static_cast<int16_t>(std::clamp(v, -32000, 32000)));
-    y.push_back(static_cast<float>(label));
+    y.push_back(static_cast<float>(result));
+    won.push_back(static_cast<float>(result));
+    score.push_back(static_cast<float>(searched));
 }
 
 DataSet samplesOf(const std::vector<Game>& games, uint64_t seed, unsigned heldOutOneIn) {
@@ -76,8 +78,10 @@ DataSet samplesOf(const std::vector<Game>& games, uint64_t seed, unsigned heldOu
         for (size_t ply = 0; ply <= g.moves.size(); ++ply) {
             mivo::Stone me = ply % 2 ? mivo::WHITE : mivo::BLACK;
             while (next < g.sampled.size() && g.sampled[next] == static_cast<int>(ply)) {
-                double score = me == mivo::BLACK ? g.blackScore : 1 - g.blackScore;
-                into.add(mivo::eval::features(b, me), score);
+                double result = me == mivo::BLACK ? g.blackScore : 1 - g.blackScore;
+                int searched = next < g.scores.size() ? g.scores[next] : kNoScore;
+                into.add(mivo::eval::features(b, me), result,
+                         searched == kNoScore ? Samples::kNone : searched);
                 ++next;
             }
             if (ply == g.moves.size()) break;
@@ -116,6 +120,51 @@ double bestScale(const Samples& s, const Params& p) {
             lo = a;
     }
     return std::exp((lo + hi) / 2);
+}
+
+double scoreScale(const Samples& s) {
+    auto loss = [&](double c) {
+        double sum = 0;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (std::isnan(s.score[i])) continue;
+            double q = std::clamp(sigmoid(c * s.score[i]), 1e-12, 1 - 1e-12);
+            sum -= s.won[i] * std::log(q) + (1 - s.won[i]) * std::log(1 - q);
+        }
+        return sum;
+    };
+    if (std::all_of(s.score.begin(), s.score.end(), [](float v) { return std::isnan(v); }))
+        return 0;
+    double lo = std::log(1e-6), hi = std::log(1.0);
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    for (int i = 0; i < 80; ++i) {
+        double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
+        if (loss(std::exp(a)) < loss(std::exp(b)))
+            hi = b;
+        else
+            lo = a;
+    }
+    return std::exp((lo + hi) / 2);
+}
+
+void blend(Samples& s, double lambda, double c) {
+    for (size_t i = 0; i < s.size(); ++i)
+        s.y[i] =
+            std::isnan(s.score[i])
+                ? s.won[i]
+                : static_cast<float>(lambda * s.won[i] + (1 - lambda) * sigmoid(c * s.score[i]));
+}
+
+Samples scored(const Samples& s) {
+    Samples out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (std::isnan(s.score[i])) continue;
+        out.x.insert(out.x.end(), s.x.begin() + static_cast<std::ptrdiff_t>(i * kN),
+                     s.x.begin() + static_cast<std::ptrdiff_t>((i + 1) * kN));
+        out.y.push_back(s.y[i]);
+        out.won.push_back(s.won[i]);
+        out.score.push_back(s.score[i]);
+    }
+    return out;
 }
 
 Params fit(const Samples& s, const Params& prior, double ridge, int iterations) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,14 @@ namespace tune {
 using Params = std::array<double, mivo::eval::kFeatures>;
 
 struct Samples {
-    std::vector<int16_t> x; // kFeatures a sample
-    std::vector<float> y;   // the side to move's score, 0 to 1
+    std::vector<int16_t> x;   // kFeatures a sample
+    std::vector<float> y;     // the label fitted to, 0 to 1
+    std::vector<float> won;   // the side to move's result, 0 to 1
+    std::vector<float> score; // the search's score there, in points; NaN if none
     size_t size() const { return y.size(); }
-    void add(const mivo::eval::Features& f, double label);
+    // The label is the result until blend changes it.
+    void add(const mivo::eval::Features& f, double result, double searched = kNone);
+    static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct DataSet {
@@ -37,6 +42,15 @@ double winProbability(double units);
 double logLoss(const Samples& s, const Params& p, double scale = 1);
 // The scale that fits params best on s, as with a hand-set evaluation.
 double bestScale(const Samples& s, const Params& p);
+
+// The factor c that fits the results best as sigmoid(c * score), score in points,
+// over the samples with a score (0 when there are none).
+double scoreScale(const Samples& s);
+// The samples with a score, their labels lambda * result + (1 - lambda) *
+// sigmoid(c * score); the others keep their result.
+void blend(Samples& s, double lambda, double c);
+// Only the samples with a score.
+Samples scored(const Samples& s);
 
 // Newton's method on the log loss with a ridge towards prior, scaled to each
 // feature, so that what the data leaves open stays as the prior has it.

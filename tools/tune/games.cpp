@@ -18,8 +18,46 @@ std::string gameLine(const Game& g) {
     if (g.sampled.empty()) out << '-';
     for (size_t i = 0; i < g.sampled.size(); ++i) out << (i ? "," : "") << g.sampled[i];
     for (Point p : g.moves) out << ' ' << p.x << ',' << p.y;
+    if (g.scores.empty()) return out.str();
+    out << " |";
+    for (size_t i = 0; i < g.scores.size(); ++i) {
+        out << (i ? ',' : ' ');
+        if (g.scores[i] == kNoScore)
+            out << '-';
+        else
+            out << g.scores[i];
+    }
     return out.str();
 }
+
+namespace {
+
+// The field after "|": a score or "-" for each sampled position, and nothing after.
+bool parseScores(std::istream& in, Game& g, std::string& error) {
+    std::string field, rest, item;
+    if (!(in >> field) || (in >> rest)) return error = "no single field of scores", false;
+    std::istringstream list(field);
+    while (std::getline(list, item, ',')) {
+        if (item == "-") {
+            g.scores.push_back(kNoScore);
+            continue;
+        }
+        size_t used = 0;
+        int v = 0;
+        try {
+            v = std::stoi(item, &used);
+        } catch (const std::exception&) {
+        }
+        if (item.empty() || used != item.size() || v == kNoScore)
+            return error = "a score that is no number: " + item, false;
+        g.scores.push_back(v);
+    }
+    if (g.scores.size() != g.sampled.size())
+        return error = "not one score for each sampled position", false;
+    return true;
+}
+
+} // namespace
 
 bool parseGame(const std::string& line, Game& g, std::string& error) {
     std::istringstream in(line);
@@ -31,7 +69,9 @@ bool parseGame(const std::string& line, Game& g, std::string& error) {
     if (g.blackScore != 0 && g.blackScore != 0.5 && g.blackScore != 1)
         return error = "a score other than 0, 0.5 or 1", false;
     std::string word;
+    bool scored = false;
     while (in >> word) {
+        if ((scored = word == "|")) break;
         Point p{-1, -1};
         char comma = 0;
         std::istringstream(word) >> p.x >> comma >> p.y;
@@ -49,6 +89,7 @@ bool parseGame(const std::string& line, Game& g, std::string& error) {
             list.ignore(1, ',');
         }
     }
+    if (scored && !parseScores(in, g, error)) return false;
     return true;
 }
 
@@ -130,6 +171,12 @@ bool quiet(const mivo::Board& b, mivo::Stone toMove) {
            !b.hasThreat(toMove, T_FLEX4);
 }
 
+// What the engine's choice says of the position, when it searched or solved it.
+int scoreOf(const mivo::Choice& c) {
+    using mivo::How;
+    return c.how == How::Search || c.how == How::Vcf || c.how == How::Vct ? c.score : kNoScore;
+}
+
 } // namespace
 
 Game playGame(const SelfPlay& s, uint64_t index) {
@@ -148,9 +195,10 @@ Game playGame(const SelfPlay& s, uint64_t index) {
     for (Point p : opening)
         if (t.play(p)) g.moves.push_back(p);
     while (t.board.winner() == mivo::EMPTY && !t.board.full()) {
-        if (quiet(t.board, t.toMove()) && splitmix(rng) % s.sampleOneIn == 0)
-            g.sampled.push_back(t.board.stones());
+        bool sample = quiet(t.board, t.toMove()) && splitmix(rng) % s.sampleOneIn == 0;
+        if (sample) g.sampled.push_back(t.board.stones());
         mivo::Choice c = t.think(nodes);
+        if (sample) g.scores.push_back(scoreOf(c));
         Point p{c.x, c.y};
         if (c.x < 0 || !t.play(p)) throw std::runtime_error("the engine gave no legal move");
         g.moves.push_back(p);

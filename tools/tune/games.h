@@ -1,13 +1,17 @@
 // Self-play games for the tuner, and the file they are kept in: one game a line,
 //
-//   SIZE BLACK_SCORE PLIES MOVES
+//   SIZE BLACK_SCORE PLIES MOVES [| SCORES]
 //
 // BLACK_SCORE 1, 0.5 or 0; PLIES the comma-separated stone counts of the sampled
-// positions (or "-"); MOVES the game as "x,y" from black's first stone on.
+// positions (or "-"); MOVES the game as "x,y" from black's first stone on; SCORES,
+// one a sampled position, the playing engine's score of the move it played there,
+// for the side to move ("-" where it gave none). Older files have no scores; a
+// reader without them stops at the "|" rather than misread it.
 #pragma once
 
 #include "settings.h"
 
+#include <climits>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -20,11 +24,15 @@ struct Point {
     int y;
 };
 
+inline constexpr int kNoScore = INT_MIN;
+
 struct Game {
     int size = 15;
     double blackScore = 0.5;
     std::vector<int> sampled;
     std::vector<Point> moves;
+    // Empty, or one for each sampled position (kNoScore where the engine gave none).
+    std::vector<int> scores;
 };
 
 std::string gameLine(const Game& g);
