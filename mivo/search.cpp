@@ -222,10 +222,6 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             continue;
         // Taking away the point of the opponent's open three is a slow defence.
         bool slowBlock = calm && stage == S_BUILD && board_.threat(m, me) < T_F3;
-        // Against an open three a block that makes no threat of ours seldom cuts
-        // off once the first defences have failed.
-        bool lateDefence = threatened && !pv && stage == S_DEFENCE && board_.threat(m, me) < T_F3 &&
-                           static_cast<int>(i) >= set_.threatLateMoves;
         play(m);
         int v;
         if (i == 0) {
@@ -237,8 +233,6 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
                 r = std::clamp(r - set_.lmrOffset, 0, nextDepth - 1);
             } else if (slowBlock && depth >= set_.lmrMinDepth) {
                 r = std::clamp(set_.blockReduction, 0, nextDepth - 1);
-            } else if (lateDefence && depth >= set_.lmrMinDepth) {
-                r = std::clamp(set_.threatReduction, 0, nextDepth - 1);
             }
             v = -negamax(-alpha - 1, -alpha, nextDepth - r, ply + 1, false);
             if (v > alpha && r > 0) v = -negamax(-alpha - 1, -alpha, nextDepth, ply + 1, false);

@@ -67,10 +67,6 @@ struct SearchSettings {
     // A block of the opponent's closed three where we make no three is reduced,
     // pruned and given history as a quiet move when this is set.
     int closedBlockQuiet = 1;
-    // Plies off a move at a node where the opponent has an open three, from the
-    // threatLateMoves-th move on, that blocks without a three of ours.
-    int threatReduction = 1;
-    int threatLateMoves = 1;
 
     // A node without a hash move at this depth or more is searched one ply shallower.
     int noHashMoveDepth = 3;
