@@ -121,6 +121,11 @@ void Engine::prepareTable() {
     tt_.resize(hashBytesFor(memoryLimit_, others));
 }
 
+void Engine::prepare() {
+    prepareTable();
+    tt_.touch();
+}
+
 std::vector<int> Engine::avoided() {
     std::vector<int> points;
     if (!hasBoard_ || learned_.empty()) return points;

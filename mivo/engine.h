@@ -86,6 +86,9 @@ class Engine {
         learned_.limitMemory(bytes);
     }
     size_t hashBytes() const { return tt_.bytes(); }
+    // Sizes the hash table to the limits and takes its pages now, so that the
+    // moves do not pay for them; for the commands that come before the clock runs.
+    void prepare();
     // The search's tunable numbers, for test matches and the tuner.
     const SearchSettings& settings() const { return search_.settings(); }
     void configure(const SearchSettings& settings) { search_.configure(settings); }
