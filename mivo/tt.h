@@ -38,6 +38,12 @@ class TranspositionTable {
     void newSearch() { ++age_; }
 
     const TTEntry* probe(uint64_t key) const;
+    // Starts the load of key's slot, for a probe a little later.
+    void prefetch(uint64_t key) const {
+#if defined(__GNUC__)
+        if (entries_) __builtin_prefetch(&entries_[key & (count_ - 1)]);
+#endif
+    }
     void store(uint64_t key, int value, int move, int depth, Bound bound);
 
   private:
