@@ -27,6 +27,8 @@ struct Limits {
     int64_t timeMs = -1;   // negative: no clock
     uint64_t maxNodes = 0; // 0: no node budget
     int maxDepth = 64;
+    // Time saved on this move is of no use later: no iteration is left unstarted.
+    bool wholeTurn = false;
     // Called after each finished iteration of the main search.
     std::function<void(const Iteration&)> onIteration;
 };

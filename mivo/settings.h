@@ -85,6 +85,8 @@ struct SearchSettings {
     int unstableTimeNum = 16;
     int softTimeDen = 20;
     int scoreDrop = 26;
+    // Without a match clock, iterations go on to the turn's end when this is set.
+    int wholeTurn = 1;
 };
 
 } // namespace mivo
