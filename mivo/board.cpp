@@ -2,6 +2,7 @@
 
 #include "splitmix.h"
 
+#include <bit>
 #include <cstring>
 
 namespace mivo {
@@ -49,10 +50,12 @@ void Board::reset(int size) {
     winner_ = EMPTY;
     points_.clear();
     changeCount_ = 0;
-    for (auto& cell : cells_) cell = Cell{{0, 0, 0, 0}, {}, WALL, 0};
+    for (auto& cell : cells_) cell = Cell{{0, 0, 0, 0}, {}};
+    stones_.fill(WALL);
+    near_.fill(0);
     for (int y = 0; y < size_; ++y)
         for (int x = 0; x < size_; ++x) {
-            cells_[pointIndex(x, y)].stone = EMPTY;
+            stones_[pointIndex(x, y)] = EMPTY;
             points_.push_back(static_cast<int16_t>(pointIndex(x, y)));
         }
     for (int p : points_)
@@ -60,8 +63,8 @@ void Board::reset(int size) {
             uint16_t key = 0;
             for (int k = -4; k <= 4; ++k)
                 if (k != 0)
-                    key = static_cast<uint16_t>(key | cells_[p + k * kDirs[d]].stone
-                                                          << (2 * keySlot(k)));
+                    key =
+                        static_cast<uint16_t>(key | stones_[p + k * kDirs[d]] << (2 * keySlot(k)));
             cells_[p].key[d] = key;
         }
     for (auto& row : threatCount_)
@@ -126,6 +129,23 @@ void Board::refresh(int index, int dir) {
     }
 }
 
+namespace {
+// One in each of five bytes: a row of the square in one add. A count stays
+// within 0 … 25, so no byte carries into the next.
+constexpr uint64_t kNearStep = 0x0101010101ull;
+static_assert(std::endian::native == std::endian::little);
+} // namespace
+
+void Board::nearBy(int index, uint64_t step) {
+    for (int dy = -2; dy <= 2; ++dy) {
+        uint8_t* row = &near_[static_cast<size_t>(index + dy * kStride - 2)];
+        uint64_t counts;
+        std::memcpy(&counts, row, sizeof counts);
+        counts += step;
+        std::memcpy(row, &counts, sizeof counts);
+    }
+}
+
 void Board::flip(int index, Stone c, bool placing) {
     for (int d = 0; d < 4; ++d) {
         for (int k = -4; k <= 4; ++k) {
@@ -133,7 +153,7 @@ void Board::flip(int index, Stone c, bool placing) {
             int q = index + k * kDirs[d];
             Cell& cell = cells_[q];
             cell.key[d] = static_cast<uint16_t>(cell.key[d] ^ (c << (2 * keySlot(-k))));
-            if (placing && cell.stone == EMPTY) refresh(q, d);
+            if (placing && stones_[q] == EMPTY) refresh(q, d);
         }
     }
 }
@@ -148,21 +168,18 @@ void Board::place(int index, Stone c) {
     std::memcpy(done.valueSum, valueSum_, sizeof valueSum_);
     if (winner_ == EMPTY && threat(index, c) == T_FIVE) winner_ = c;
     for (int k = 0; k < 2; ++k) tally(cell, k, -1);
-    cell.stone = c;
+    stones_[index] = c;
     hash_ ^= zobrist(index, c);
     flip(index, c, true);
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) ++cells_[index + dy * kStride + dx].near;
+    nearBy(index, kNearStep);
 }
 
 void Board::undo() {
     const Done& done = history_[static_cast<size_t>(--moveCount_)];
     int index = done.index;
-    Cell& cell = cells_[index];
-    Stone c = cell.stone;
+    Stone c = stones_[index];
     winner_ = done.winnerBefore;
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) --cells_[index + dy * kStride + dx].near;
+    nearBy(index, ~kNearStep + 1);
     flip(index, c, false);
     for (uint32_t i = changeCount_; i-- > done.changesBefore;) {
         const Change& change = changes_[i];
@@ -173,7 +190,7 @@ void Board::undo() {
     std::memcpy(valueSum_, done.valueSum, sizeof valueSum_);
     hash_ ^= zobrist(index, c);
     // The point's own shapes and values were kept while it was taken.
-    cell.stone = EMPTY;
+    stones_[index] = EMPTY;
 }
 
 } // namespace mivo

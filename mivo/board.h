@@ -44,10 +44,10 @@ class Board {
     // The colour with five in a row, or EMPTY.
     Stone winner() const { return winner_; }
 
-    Stone at(int index) const { return cells_[index].stone; }
-    bool empty(int index) const { return cells_[index].stone == EMPTY; }
+    Stone at(int index) const { return stones_[index]; }
+    bool empty(int index) const { return stones_[index] == EMPTY; }
     // Stones within two points, the candidate neighbourhood.
-    bool near(int index) const { return cells_[index].near != 0; }
+    bool near(int index) const { return near_[index] != 0; }
     Threat threat(int index, Stone c) const { return cells_[index].side[c - 1].value.threat; }
     // The point's weight in move ordering, for c.
     int value(int index, Stone c) const { return cells_[index].side[c - 1].value.order; }
@@ -81,8 +81,6 @@ class Board {
     struct Cell {
         uint16_t key[4];
         Side side[2];
-        Stone stone;
-        uint8_t near;
     };
     // What a place changed, for its undo to put back rather than work out again.
     struct Done {
@@ -104,6 +102,8 @@ class Board {
     void flip(int index, Stone c, bool placing);
     void refresh(int index, int dir);
     void tally(const Cell& cell, int c, int sign);
+    // Adds step to the stones-near count of the 5x5 square around index.
+    void nearBy(int index, uint64_t step);
     static void classify(Cell& cell, int c);
 
     int size_ = 0;
@@ -111,6 +111,9 @@ class Board {
     uint64_t hash_ = 0;
     Stone winner_ = EMPTY;
     std::array<Cell, kCells> cells_;
+    // Apart from the cells, so that a scan of the board reads a few lines.
+    std::array<Stone, kCells> stones_;
+    std::array<uint8_t, kCells> near_;
     std::array<Done, kMaxMoves> history_;
     std::vector<Change> changes_;
     uint32_t changeCount_ = 0;

@@ -23,11 +23,14 @@ constexpr int64_t kFastMs = 20;
 
 } // namespace
 
+bool matchLimited(const TimeSettings& t) {
+    return t.matchMs != 0 && t.leftMs != kUnlimited;
+}
+
 int64_t moveBudgetMs(const TimeSettings& t, int emptyPoints) {
     int64_t turn = t.turnMs < 0 ? kDefaultTurnMs : t.turnMs;
     int64_t budget = turn == 0 ? kFastMs : turn - marginFor(turn);
-    bool matchLimited = t.matchMs != 0 && t.leftMs != kUnlimited;
-    if (matchLimited) {
+    if (matchLimited(t)) {
         if (t.leftMs <= 0) return 1;
         int64_t movesToGo = std::clamp<int64_t>(emptyPoints / 2, 10, 30);
         int64_t left = t.leftMs;

@@ -22,6 +22,8 @@ struct TimeSettings {
 
 // Milliseconds this move may take, the pipe round trip already taken off.
 int64_t moveBudgetMs(const TimeSettings& t, int emptyPoints);
+// Whether time not spent on this move can go to a later one.
+bool matchLimited(const TimeSettings& t);
 
 // Virtual address space the process uses now, or 0 when unknown.
 size_t processVirtualBytes();

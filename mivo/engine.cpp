@@ -55,6 +55,7 @@ bool Engine::place(int x, int y, bool own) {
 Choice Engine::choose() {
     Limits limits;
     limits.timeMs = moveBudgetMs(time_, size() * size() - board_.stones());
+    limits.wholeTurn = !matchLimited(time_);
     // A load of the learned data comes within the same move request.
     if (loadStarted_) {
         auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -119,6 +120,11 @@ void Engine::prepareTable() {
     size_t others = processVirtualBytes();
     others = others > tt_.bytes() ? others - tt_.bytes() : 0;
     tt_.resize(hashBytesFor(memoryLimit_, others));
+}
+
+void Engine::prepare() {
+    prepareTable();
+    tt_.touch();
 }
 
 std::vector<int> Engine::avoided() {
@@ -226,7 +232,8 @@ int Engine::decide(const Limits& limits, Choice& c, std::vector<int>& avoid, boo
             std::find(doubtful.begin(), doubtful.end(), m) == doubtful.end())
             won = m;
     auto share = [&](int num) {
-        return limits.timeMs < 0 ? -1 : limits.timeMs * num / set.softTimeDen;
+        if (limits.timeMs < 0 || (limits.wholeTurn && set.wholeTurn)) return int64_t{-1};
+        return limits.timeMs * num / set.softTimeDen;
     };
     // The depth from which the best move held, for the won line's rule.
     int held = -1, heldFrom = 0;

@@ -27,6 +27,8 @@ struct Limits {
     int64_t timeMs = -1;   // negative: no clock
     uint64_t maxNodes = 0; // 0: no node budget
     int maxDepth = 64;
+    // Time saved on this move is of no use later: no iteration is left unstarted.
+    bool wholeTurn = false;
     // Called after each finished iteration of the main search.
     std::function<void(const Iteration&)> onIteration;
 };
@@ -86,6 +88,9 @@ class Engine {
         learned_.limitMemory(bytes);
     }
     size_t hashBytes() const { return tt_.bytes(); }
+    // Sizes the hash table to the limits and takes its pages now, so that the
+    // moves do not pay for them; for the commands that come before the clock runs.
+    void prepare();
     // The search's tunable numbers, for test matches and the tuner.
     const SearchSettings& settings() const { return search_.settings(); }
     void configure(const SearchSettings& settings) { search_.configure(settings); }

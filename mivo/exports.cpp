@@ -64,6 +64,7 @@ extern "C" {
 void bersr(uint16_t d) {
     dimension = d >= mivo::kMinSize + 2 && d <= mivo::kMaxSize + 2 ? d : 0;
     engine().setDimension(dimension);
+    if (dimension) engine().prepare();
     lastChoice.reset();
 }
 void deska() {
@@ -106,6 +107,7 @@ int dejinfo(char* text, int size) {
 
 void bermaxpam(int32_t bytes) {
     engine().setMemoryLimit(bytes);
+    engine().prepare();
 }
 void bercashra(int32_t ms) {
     engine().time().matchMs = ms;

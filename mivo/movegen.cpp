@@ -15,9 +15,16 @@ Stage MoveGen::stageOf(int p, Stone me) const {
 }
 
 namespace {
-bool before(const ScoredMove& a, const ScoredMove& b) {
-    return a.order != b.order ? a.order > b.order : a.move < b.move;
+// Higher order first, ties by the lower point, as one number to compare: points
+// lie below 2^32, so a unit of order outweighs any of them.
+int64_t rank(const ScoredMove& m) {
+    return (int64_t{m.order} << 32) - m.move;
 }
+// A function object, not a pointer, so that the sort and the scan inline it.
+struct Before {
+    bool operator()(const ScoredMove& a, const ScoredMove& b) const { return rank(a) > rank(b); }
+};
+constexpr Before before;
 } // namespace
 
 void sortByOrder(std::vector<ScoredMove>& moves) {

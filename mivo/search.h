@@ -87,6 +87,8 @@ class Search {
     int futilityMargin(int depth) const;
 
     void play(int move) {
+        // The child's slot is a cache miss; it loads while the board is updated.
+        tt_.prefetch(board_.hash() ^ zobrist(move, side_) ^ sideKey(other(side_)));
         board_.place(move, side_);
         side_ = other(side_);
     }
@@ -94,7 +96,8 @@ class Search {
         board_.undo();
         side_ = other(side_);
     }
-    uint64_t nodeKey() const { return board_.hash() ^ (side_ == WHITE ? 0x9D2C5680u : 0); }
+    static uint64_t sideKey(Stone side) { return side == WHITE ? 0x9D2C5680u : 0; }
+    uint64_t nodeKey() const { return board_.hash() ^ sideKey(side_); }
 
     Board& board_;
     MoveGen gen_;

@@ -73,6 +73,7 @@ constexpr Named kFields[] = {
     MIVO_FIELD("defenceCheckNodes", defenceCheckNodes, 0, 1e12),
     MIVO_FIELD("softTimeNum", softTimeNum, 0, 1000),
     MIVO_FIELD("unstableTimeNum", unstableTimeNum, 0, 1000),
+    MIVO_FIELD("wholeTurn", wholeTurn, 0, 1),
     MIVO_FIELD("softTimeDen", softTimeDen, 1, 1000),
     MIVO_FIELD("scoreDrop", scoreDrop, 0, kBig),
 };

@@ -27,7 +27,7 @@ struct SearchSettings {
 
     // Futility margins by remaining depth up to futilityDepth, and the depth up to
     // which the quiet moves of a calm node are cut by them.
-    int futility[4] = {0, 44, 79, 127};
+    int futility[4] = {0, 47, 83, 114};
     int futilityDepth = 3;
     int futilityMoveDepth = 2;
     // After the first move, a move that makes an open three, of either side, is cut
@@ -38,16 +38,16 @@ struct SearchSettings {
     // A calm node itself is cut up to futilityDeepDepth; beyond futilityDepth the
     // margin grows by futilityPerPly a ply.
     int futilityDeepDepth = 6;
-    int futilityPerPly = 30;
+    int futilityPerPly = 22;
     // Null move at a calm node from nullMinDepth on, when the evaluation is
     // nullThreshold or more above beta: the opponent moves twice, searched
     // nullBase + depth / nullDivisor plies shallower, a ply more for each nullMargin
     // the evaluation is further above (at most nullMarginPlies).
     int nullMinDepth = 3;
-    int nullThreshold = 304;
+    int nullThreshold = 279;
     int nullBase = 3;
     int nullDivisor = 4;
-    int nullMargin = 113;
+    int nullMargin = 104;
     int nullMarginPlies = 2;
     // Quiet moves kept at a calm node: by depth up to lateMoveDepth, then
     // lateMoveBase + lateMovePerPly * depth.
@@ -85,6 +85,8 @@ struct SearchSettings {
     int unstableTimeNum = 16;
     int softTimeDen = 20;
     int scoreDrop = 26;
+    // Without a match clock, iterations go on to the turn's end when this is set.
+    int wholeTurn = 1;
 };
 
 } // namespace mivo

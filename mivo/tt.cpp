@@ -2,26 +2,76 @@
 
 #include <cstdlib>
 
+#if defined(__linux__)
+#include <cstdint>
+#include <sys/mman.h>
+#endif
+
 namespace mivo {
 
 namespace {
+
 constexpr size_t kMinEntries = 1024;
+
+#if defined(__linux__)
+constexpr size_t kHugePage = size_t{2} << 20;
+
+// Zeroed pages, untouched until used, aligned to a huge page when large.
+void* allocate(size_t bytes) {
+    if (bytes < kHugePage) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return p == MAP_FAILED ? nullptr : p;
+    }
+    size_t span = bytes + kHugePage;
+    void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    auto start = reinterpret_cast<uintptr_t>(p);
+    uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    // The slack goes back at once, so the virtual size counts only the table.
+    if (aligned > start) munmap(p, aligned - start);
+    size_t tail = start + span - (aligned + bytes);
+    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+    return reinterpret_cast<void*>(aligned);
 }
 
+// A probe lands anywhere in the table: in pages of 4 KiB nearly every one misses
+// the TLB. Huge pages are asked for only where the table is touched ahead of the
+// moves, as the first touch of one clears 2 MiB at once.
+void preferHugePages(void* p, size_t bytes) {
+    if (bytes >= kHugePage) madvise(p, bytes, MADV_HUGEPAGE);
+}
+
+void release(void* p, size_t bytes) {
+    if (p) munmap(p, bytes);
+}
+#else
+void* allocate(size_t bytes) {
+    return std::calloc(bytes, 1);
+}
+
+void release(void* p, size_t) {
+    std::free(p);
+}
+
+void preferHugePages(void*, size_t) {}
+#endif
+
+} // namespace
+
 TranspositionTable::~TranspositionTable() {
-    std::free(entries_);
+    release(entries_, bytes());
 }
 
 bool TranspositionTable::resize(size_t bytes) {
     size_t count = kMinEntries;
     while (count * 2 * sizeof(TTEntry) <= bytes) count *= 2;
     if (count == count_) return true;
-    std::free(entries_);
+    release(entries_, this->bytes());
     entries_ = nullptr;
     count_ = 0;
     // Zeroed pages come from the system untouched, so a large table costs no time here.
     for (; count >= kMinEntries; count /= 2) {
-        entries_ = static_cast<TTEntry*>(std::calloc(count, sizeof(TTEntry)));
+        entries_ = static_cast<TTEntry*>(allocate(count * sizeof(TTEntry)));
         if (entries_) break;
     }
     if (!entries_) return false;
@@ -29,23 +79,35 @@ bool TranspositionTable::resize(size_t bytes) {
     return true;
 }
 
-// Fresh zeroed pages rather than a memset, so a large idle table stays untouched.
 void TranspositionTable::clear() {
-    std::free(entries_);
-    entries_ = count_ ? static_cast<TTEntry*>(std::calloc(count_, sizeof(TTEntry))) : nullptr;
-    if (!entries_) count_ = 0;
     age_ = 0;
+    if (++generation_ != 0) return;
+    // Once in 256 clears the old generations would come back: fresh zeroed pages.
+    release(entries_, bytes());
+    entries_ = count_ ? static_cast<TTEntry*>(allocate(bytes())) : nullptr;
+    if (!entries_) count_ = 0;
+}
+
+void TranspositionTable::touch() {
+    if (!entries_) return;
+    preferHugePages(entries_, this->bytes());
+    auto* bytes = reinterpret_cast<volatile unsigned char*>(entries_);
+    for (size_t i = 0; i < this->bytes(); i += 4096) bytes[i] = 0;
 }
 
 const TTEntry* TranspositionTable::probe(uint64_t key) const {
     if (!entries_) return nullptr;
     const TTEntry& e = entries_[key & (count_ - 1)];
-    return e.bound != B_NONE && e.check == static_cast<uint32_t>(key >> 32) ? &e : nullptr;
+    return e.bound != B_NONE && e.generation == generation_ &&
+                   e.check == static_cast<uint32_t>(key >> 32)
+               ? &e
+               : nullptr;
 }
 
 void TranspositionTable::store(uint64_t key, int value, int move, int depth, Bound bound) {
     if (!entries_) return;
     TTEntry& e = entries_[key & (count_ - 1)];
+    if (e.generation != generation_) e = TTEntry{};
     auto check = static_cast<uint32_t>(key >> 32);
     if (e.bound != B_NONE && e.check == check && e.age == age_ && e.depth > depth &&
         bound != B_EXACT)
@@ -59,7 +121,7 @@ void TranspositionTable::store(uint64_t key, int value, int move, int depth, Bou
                                            : depth),
          static_cast<uint8_t>(bound),
          age_,
-         0};
+         generation_};
 }
 
 } // namespace mivo

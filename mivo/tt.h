@@ -15,7 +15,7 @@ struct TTEntry {
     int8_t depth;
     uint8_t bound;
     uint8_t age;
-    uint8_t spare;
+    uint8_t generation; // of the table's clear() it was stored after
 };
 static_assert(sizeof(TTEntry) == 12);
 
@@ -30,16 +30,27 @@ class TranspositionTable {
     // the smallest table could not be had.
     bool resize(size_t bytes);
     size_t bytes() const { return count_ * sizeof(TTEntry); }
+    // Empties the table. Its pages are kept: a stored entry of an earlier
+    // generation reads as an empty one.
     void clear();
+    // Takes the table's pages from the system now, so that no move pays for them.
+    void touch();
     void newSearch() { ++age_; }
 
     const TTEntry* probe(uint64_t key) const;
+    // Starts the load of key's slot, for a probe a little later.
+    void prefetch(uint64_t key) const {
+#if defined(__GNUC__)
+        if (entries_) __builtin_prefetch(&entries_[key & (count_ - 1)]);
+#endif
+    }
     void store(uint64_t key, int value, int move, int depth, Bound bound);
 
   private:
     TTEntry* entries_ = nullptr;
     size_t count_ = 0;
     uint8_t age_ = 0;
+    uint8_t generation_ = 0;
 };
 
 } // namespace mivo

@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
         mivo::Engine engine;
         if (records > 0) engine.learned() = learned;
         mivo::setUp(engine, p.size, p.stones);
+        engine.prepare(); // as START does, off the clock
         mivo::Limits limits;
         limits.maxDepth = timeMs < 0 ? depth : 64;
         limits.timeMs = timeMs;
