@@ -28,7 +28,7 @@ constexpr int kQuiesceDepth = -100;
 
 Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
     : board_(board), gen_(board), tt_(tt), budget_(budget), lists_(kMaxPly + 2),
-      quietsTried_(kMaxPly + 2) {
+      quietsTried_(kMaxPly + 2), threatsTried_(kMaxPly + 2) {
     configure(SearchSettings{});
 }
 
@@ -64,6 +64,8 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     gen_.node(me, out, [&](int p) {
         int order = board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs +
                     history_[me - 1][p] / set_.historyScale;
+        if (set_.threatHistoryScale > 0)
+            order += threatHistory_[me - 1][p] / set_.threatHistoryScale;
         if (p == ttMove)
             order += 1 << 28;
         else if (p == killers_[ply][0])
@@ -83,11 +85,18 @@ std::vector<int> Search::orderedCandidates(Stone me, int ttMove, int ply) {
     return moves;
 }
 
-void Search::reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried) {
+void Search::credit(int* history, int move, int depth, const std::vector<int>& tried) const {
     int bonus = std::min(set_.historyPerDepth * depth * depth, set_.historyBonusLimit);
-    int* history = history_[me - 1];
     gravity(history[move], bonus, set_.historyLimit);
     for (int q : tried) gravity(history[q], -bonus, set_.historyLimit);
+}
+
+void Search::rewardThreat(Stone me, int move, int depth, const std::vector<int>& tried) {
+    if (set_.threatHistoryScale > 0) credit(threatHistory_[me - 1], move, depth, tried);
+}
+
+void Search::reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried) {
+    credit(history_[me - 1], move, depth, tried);
     if (killers_[ply][0] != move) {
         killers_[ply][1] = killers_[ply][0];
         killers_[ply][0] = move;
@@ -196,6 +205,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     generate(me, ply, ttMove, moves);
     auto& tried = quietsTried_[static_cast<size_t>(ply)];
     tried.clear();
+    auto& threatsTried = threatsTried_[static_cast<size_t>(ply)];
+    threatsTried.clear();
     int nextDepth = forced ? depth : depth - 1;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
@@ -249,10 +260,16 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             if (pv) extendPv(ply, m);
         }
         if (alpha >= beta) {
-            if (quiet) reward(me, m, std::max(depth, 0), ply, tried);
+            if (quiet)
+                reward(me, m, std::max(depth, 0), ply, tried);
+            else if (!forced)
+                rewardThreat(me, m, std::max(depth, 0), threatsTried);
             break;
         }
-        if (quiet) tried.push_back(m);
+        if (quiet)
+            tried.push_back(m);
+        else
+            threatsTried.push_back(m);
     }
     if (bestMove < 0) return staticEval;
     Bound bound = best >= beta ? B_LOWER : best > startAlpha ? B_EXACT : B_UPPER;
@@ -327,6 +344,8 @@ SearchOutcome Search::run(const SearchRequest& request) {
     selDepth_ = 0;
     for (auto& k : killers_) k[0] = k[1] = -1;
     for (auto& side : history_)
+        for (int& h : side) h /= 2;
+    for (auto& side : threatHistory_)
         for (int& h : side) h /= 2;
     std::vector<int> moves = orderedCandidates(request.us, -1, 0);
     leaveOut(moves, request.avoid);

@@ -82,6 +82,9 @@ class Search {
     void generate(Stone me, int ply, int ttMove, std::vector<Scored>& out);
     // A quiet move m cut the node off after the quiet moves tried.
     void reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
+    // A threat move cut the node off after the threat moves tried.
+    void rewardThreat(Stone me, int move, int depth, const std::vector<int>& tried);
+    void credit(int* history, int move, int depth, const std::vector<int>& tried) const;
     int reduction(int depth, size_t i) const;
     // How far above beta the static evaluation must lie for a calm node to be cut.
     int futilityMargin(int depth) const;
@@ -109,8 +112,12 @@ class Search {
     Stone side_ = WHITE;
     int killers_[kMaxPly + 2][2] = {};
     int history_[2][kCells] = {};
+    // The same for the moves that make or stop a threat, kept apart so that the
+    // quiet moves' order is their own.
+    int threatHistory_[2][kCells] = {};
     std::vector<std::vector<Scored>> lists_;
     std::vector<std::vector<int>> quietsTried_;
+    std::vector<std::vector<int>> threatsTried_;
     std::vector<int> points_;
     // Triangular table of principal lines: row ply holds the line from ply on.
     int16_t pv_[kMaxPly + 2][kMaxPly + 2] = {};

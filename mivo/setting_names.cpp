@@ -30,6 +30,7 @@ constexpr Named kFields[] = {
     MIVO_FIELD("orderOwn", orderOwn, 0, 1000),
     MIVO_FIELD("orderTheirs", orderTheirs, 0, 1000),
     MIVO_FIELD("historyScale", historyScale, 1, kBig),
+    MIVO_FIELD("threatHistoryScale", threatHistoryScale, 0, kBig),
     MIVO_FIELD("historyLimit", historyLimit, 1, 1 << 15),
     MIVO_FIELD("historyPerDepth", historyPerDepth, 0, 1 << 10),
     MIVO_FIELD("historyBonusLimit", historyBonusLimit, 0, 1 << 15),

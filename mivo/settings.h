@@ -11,6 +11,8 @@ struct SearchSettings {
     int orderOwn = 4;
     int orderTheirs = 3;
     int historyScale = 31;
+    // The threat moves' own history, scaled down by this for their order; 0 off.
+    int threatHistoryScale = 16;
     // History stays within +-historyLimit. A quiet move that cuts a node off gains
     // historyPerDepth * depth^2, at most historyBonusLimit, and the quiet moves
     // tried before it there lose as much.
