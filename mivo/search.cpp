@@ -222,6 +222,9 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             continue;
         // Taking away the point of the opponent's open three is a slow defence.
         bool slowBlock = calm && stage == S_BUILD && board_.threat(m, me) < T_F3;
+        // Our threes after the first few seldom cut off: the likeliest came first.
+        bool lateThree =
+            calm && stage == S_BUILD && !slowBlock && static_cast<int>(i) >= set_.lateThreeMoves;
         play(m);
         int v;
         if (i == 0) {
@@ -233,6 +236,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
                 r = std::clamp(r - set_.lmrOffset, 0, nextDepth - 1);
             } else if (slowBlock && depth >= set_.lmrMinDepth) {
                 r = std::clamp(set_.blockReduction, 0, nextDepth - 1);
+            } else if (lateThree && depth >= set_.lmrMinDepth) {
+                r = std::clamp(set_.lateThreeReduction, 0, nextDepth - 1);
             }
             v = -negamax(-alpha - 1, -alpha, nextDepth - r, ply + 1, false);
             if (v > alpha && r > 0) v = -negamax(-alpha - 1, -alpha, nextDepth, ply + 1, false);

@@ -66,6 +66,8 @@ constexpr Named kFields[] = {
     MIVO_FIELD("lmrMinDepth", lmrMinDepth, 0, 64),
     MIVO_FIELD("blockReduction", blockReduction, 0, 64),
     MIVO_FIELD("closedBlockQuiet", closedBlockQuiet, 0, 1),
+    MIVO_FIELD("lateThreeReduction", lateThreeReduction, 0, 64),
+    MIVO_FIELD("lateThreeMoves", lateThreeMoves, 0, 256),
     MIVO_FIELD("noHashMoveDepth", noHashMoveDepth, 0, 64),
     MIVO_FIELD("horizonDefences", horizonDefences, 0, 256),
     MIVO_FIELD("solverFours", solverFours, 0, 256),

@@ -67,6 +67,10 @@ struct SearchSettings {
     // A block of the opponent's closed three where we make no three is reduced,
     // pruned and given history as a quiet move when this is set.
     int closedBlockQuiet = 1;
+    // Plies off an open three of ours at a calm node from the lateThreeMoves-th
+    // move on.
+    int lateThreeReduction = 1;
+    int lateThreeMoves = 4;
 
     // A node without a hash move at this depth or more is searched one ply shallower.
     int noHashMoveDepth = 3;
