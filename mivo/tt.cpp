@@ -91,8 +91,9 @@ void TranspositionTable::clear() {
 void TranspositionTable::touch() {
     if (!entries_) return;
     preferHugePages(entries_, this->bytes());
+    // A write takes a page; writing back what is there keeps a live table intact.
     auto* bytes = reinterpret_cast<volatile unsigned char*>(entries_);
-    for (size_t i = 0; i < this->bytes(); i += 4096) bytes[i] = 0;
+    for (size_t i = 0; i < this->bytes(); i += 4096) bytes[i] = bytes[i];
 }
 
 const TTEntry* TranspositionTable::probe(uint64_t key) const {

@@ -27,6 +27,25 @@ TEST_P(ClearedTable, ForgetsEntriesAndTheirMoves) {
     EXPECT_EQ(e->depth, 1);
 }
 
+// The memory limit may come again in the middle of a game, with the table full.
+TEST(TouchedTable, KeepsWhatWasStored) {
+    mivo::TranspositionTable tt;
+    ASSERT_TRUE(tt.resize(size_t{1} << 16));
+    size_t slots = tt.bytes() / sizeof(mivo::TTEntry);
+    auto key = [](size_t i) { return (uint64_t{0xABCD0000u + i} << 32) | i; };
+    for (size_t i = 0; i < slots; ++i)
+        tt.store(key(i), 1000 + static_cast<int>(i % 1000), static_cast<int>(i % 400), 5,
+                 mivo::B_EXACT);
+    tt.touch();
+    for (size_t i = 0; i < slots; ++i) {
+        const mivo::TTEntry* e = tt.probe(key(i));
+        ASSERT_NE(e, nullptr) << i;
+        EXPECT_EQ(e->value, 1000 + static_cast<int>(i % 1000)) << i;
+        EXPECT_EQ(e->move, static_cast<int>(i % 400)) << i;
+        EXPECT_EQ(e->depth, 5) << i;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Clears, ClearedTable, ::testing::Values(1, 255, 256, 257, 511, 512));
 
 } // namespace
