@@ -107,19 +107,27 @@ double logLoss(const Samples& s, const Params& p, double scale) {
     return s.size() ? sum / static_cast<double>(s.size()) : 0;
 }
 
-double bestScale(const Samples& s, const Params& p) {
-    // The loss is convex in the scale: a golden-section search over a wide range,
-    // on a logarithmic axis.
-    double lo = std::log(1e-4), hi = std::log(1e2);
+namespace {
+
+// The minimum of a loss convex in its factor: a golden-section search between low
+// and high, on a logarithmic axis.
+template <class Loss> double minimiseOnLogAxis(double low, double high, Loss loss) {
+    double lo = std::log(low), hi = std::log(high);
     const double g = (std::sqrt(5.0) - 1) / 2;
     for (int i = 0; i < 80; ++i) {
         double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
-        if (logLoss(s, p, std::exp(a)) < logLoss(s, p, std::exp(b)))
+        if (loss(std::exp(a)) < loss(std::exp(b)))
             hi = b;
         else
             lo = a;
     }
     return std::exp((lo + hi) / 2);
+}
+
+} // namespace
+
+double bestScale(const Samples& s, const Params& p) {
+    return minimiseOnLogAxis(1e-4, 1e2, [&](double c) { return logLoss(s, p, c); });
 }
 
 double scoreScale(const Samples& s) {
@@ -134,16 +142,7 @@ double scoreScale(const Samples& s) {
     };
     if (std::all_of(s.score.begin(), s.score.end(), [](float v) { return std::isnan(v); }))
         return 0;
-    double lo = std::log(1e-6), hi = std::log(1.0);
-    const double g = (std::sqrt(5.0) - 1) / 2;
-    for (int i = 0; i < 80; ++i) {
-        double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
-        if (loss(std::exp(a)) < loss(std::exp(b)))
-            hi = b;
-        else
-            lo = a;
-    }
-    return std::exp((lo + hi) / 2);
+    return minimiseOnLogAxis(1e-6, 1.0, loss);
 }
 
 void blend(Samples& s, double lambda, double c) {
