@@ -181,6 +181,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
         ((ttBound == B_LOWER && ttValue > staticEval) ||
          (ttBound == B_UPPER && ttValue < staticEval) || ttBound == B_EXACT))
         staticEval = ttValue;
+    evals_[ply] = staticEval;
+    bool improving = ply >= 2 && staticEval > evals_[ply - 2];
     if (calm && depth <= set_.futilityDeepDepth && std::abs(beta) < kMate &&
         staticEval - futilityMargin(depth) >= beta)
         return staticEval;
@@ -208,6 +210,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
                                  board_.threat(m, opp) == T_B4 && board_.threat(m, me) < T_F3);
         // At the horizon only the likeliest defences of a threat are tried.
         if (depth <= 0 && static_cast<int>(i) >= set_.horizonDefences && best > -kMate) break;
+        // Late in a calm node's list only our fours still cut it off often enough.
+        if (calm && stage != S_FOUR && i > 0 && best > -kMate &&
+            static_cast<int>(i) >= moveCount(depth, improving))
+            continue;
         if (calm && quiet && i > 0 && best > -kMate) {
             int width = depth <= set_.lateMoveDepth
                             ? set_.lateMoves[depth]
@@ -258,6 +264,12 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     Bound bound = best >= beta ? B_LOWER : best > startAlpha ? B_EXACT : B_UPPER;
     tt_.store(key, toTable(best, ply), bestMove, depth, bound);
     return best;
+}
+
+int Search::moveCount(int depth, bool improving) const {
+    int n = depth <= set_.moveCountDepth ? set_.moveCounts[depth]
+                                         : set_.moveCountBase + set_.moveCountPerPly * depth;
+    return improving ? n : std::max(1, n * set_.moveCountWorse / 100);
 }
 
 int Search::futilityMargin(int depth) const {
@@ -329,6 +341,7 @@ SearchOutcome Search::run(const SearchRequest& request) {
     for (auto& side : history_)
         for (int& h : side) h /= 2;
     std::vector<int> moves = orderedCandidates(request.us, -1, 0);
+    evals_[0] = evaluate(request.us);
     leaveOut(moves, request.avoid);
     leaveOut(moves, request.doubtful);
     SearchOutcome out{moves.front(), evaluate(request.us), 0, 0, {moves.front()}};
