@@ -61,6 +61,7 @@ bool Search::settled(Stone me, int ply, int& score) const {
 
 void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     Stone opp = other(me);
+    int counter = lastMove(ply) >= 0 ? counters_[me - 1][lastMove(ply)] : -1;
     gen_.node(me, out, [&](int p) {
         int order = board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs +
                     history_[me - 1][p] / set_.historyScale;
@@ -70,6 +71,8 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
             order += set_.killerBonus[0];
         else if (p == killers_[ply][1])
             order += set_.killerBonus[1];
+        else if (p == counter)
+            order += set_.counterBonus;
         return order;
     });
 }
@@ -92,6 +95,12 @@ void Search::reward(Stone me, int move, int depth, int ply, const std::vector<in
         killers_[ply][1] = killers_[ply][0];
         killers_[ply][0] = move;
     }
+    if (int last = lastMove(ply); last >= 0) counters_[me - 1][last] = move;
+}
+
+int Search::lastMove(int ply) const {
+    if (ply == 0 || passed_[ply - 1] || board_.stones() == 0) return -1;
+    return board_.moveAt(board_.stones() - 1);
 }
 
 int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
@@ -326,6 +335,8 @@ SearchOutcome Search::run(const SearchRequest& request) {
     side_ = request.us;
     selDepth_ = 0;
     for (auto& k : killers_) k[0] = k[1] = -1;
+    for (auto& side : counters_)
+        for (int& c : side) c = -1;
     for (auto& side : history_)
         for (int& h : side) h /= 2;
     std::vector<int> moves = orderedCandidates(request.us, -1, 0);

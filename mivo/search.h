@@ -98,6 +98,8 @@ class Search {
     }
     static uint64_t sideKey(Stone side) { return side == WHITE ? 0x9D2C5680u : 0; }
     uint64_t nodeKey() const { return board_.hash() ^ sideKey(side_); }
+    // The point the opponent took last, or -1 after a pass or on an empty board.
+    int lastMove(int ply) const;
 
     Board& board_;
     MoveGen gen_;
@@ -109,6 +111,8 @@ class Search {
     Stone side_ = WHITE;
     int killers_[kMaxPly + 2][2] = {};
     int history_[2][kCells] = {};
+    // [side][the opponent's last point]: the quiet move that refuted it last.
+    int counters_[2][kCells] = {};
     std::vector<std::vector<Scored>> lists_;
     std::vector<std::vector<int>> quietsTried_;
     std::vector<int> points_;

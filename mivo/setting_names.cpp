@@ -35,6 +35,7 @@ constexpr Named kFields[] = {
     MIVO_FIELD("historyBonusLimit", historyBonusLimit, 0, 1 << 15),
     MIVO_FIELD("killerBonus0", killerBonus[0], 0, kBig),
     MIVO_FIELD("killerBonus1", killerBonus[1], 0, kBig),
+    MIVO_FIELD("counterBonus", counterBonus, 0, kBig),
     MIVO_FIELD("quiesceFours", quiesceFours, 0, 64),
     MIVO_FIELD("plainFours", plainFours, 0, 64),
     MIVO_FIELD("quiesceWidth", quiesceWidth, 0, 256),

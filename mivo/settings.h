@@ -18,6 +18,9 @@ struct SearchSettings {
     int historyPerDepth = 4;
     int historyBonusLimit = 1200;
     int killerBonus[2] = {400, 300};
+    // The quiet move that last cut a node off after the opponent's move to the same
+    // point, for the side to move.
+    int counterBonus = 300;
 
     // Quiescence search of fours: its depth, the depth after which only fours that
     // make more than a four are tried, and how many are tried at each node.
