@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
+#include <vector>
 
 namespace mivo::eval {
 
@@ -26,7 +28,18 @@ std::pair<uint8_t, uint8_t> strongestTwo(const uint8_t s[4]) {
 
 } // namespace
 
+int combinationKey(const uint8_t s[4]) {
+    uint8_t sorted[4] = {s[0], s[1], s[2], s[3]};
+    std::sort(sorted, sorted + 4, std::greater<>());
+    return pointKey(sorted);
+}
+
 void load(const Weights& w) {
+    std::vector<std::array<int32_t, 2>> extra(kPointKeys, {0, 0});
+    for (int i = 0; i < w.combinationCount; ++i) {
+        const Combination& c = w.combinations[i];
+        extra[static_cast<size_t>(combinationKey(c.shapes))] = {c.value[MOVER], c.value[WAITER]};
+    }
     for (int key = 0; key < kPointKeys; ++key) {
         uint8_t s[4];
         Line l[4];
@@ -45,6 +58,9 @@ void load(const Weights& w) {
         // nodes to the same depth, and played worse.
         int order = (value[MOVER] + value[WAITER] - w.pair[MOVER][a][b] - w.pair[WAITER][a][b]) /
                     std::max<int>(1, w.orderDivisor);
+        const auto& more = extra[static_cast<size_t>(combinationKey(s))];
+        value[MOVER] += more[MOVER];
+        value[WAITER] += more[WAITER];
         tables.point[key] = {value[MOVER], value[WAITER],
                              static_cast<int16_t>(std::clamp(order, -32000, 32000)), t};
     }

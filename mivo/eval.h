@@ -27,6 +27,16 @@ inline constexpr int kUnit = 64;
 inline constexpr int kThreatLevels = T_COUNT;
 int threatLevel(const Board& board, Stone c);
 
+// A correction to the value of every point whose four line shapes, in any order,
+// are these: what the four lines make together beyond the sums of the weights
+// below. The fit finds them on top of the rest.
+struct Combination {
+    uint8_t shapes[4]; // strongest first
+    int32_t value[2];  // [role]
+};
+// The key that a point's four shapes share with every order of them.
+int combinationKey(const uint8_t s[4]);
+
 struct Weights {
     int32_t line[2][S_COUNT];   // [role][shape], for each line through an empty point
     int32_t threat[2][T_COUNT]; // [role][threat], for each empty point
@@ -41,6 +51,9 @@ struct Weights {
     // [the mover's strongest threat level][the waiter's], once per position: who
     // holds the initiative counts for more than the sum of the points says.
     int32_t initiative[kThreatLevels][kThreatLevels];
+    // Left out of the move order, as the pairs are.
+    const Combination* combinations = nullptr;
+    int combinationCount = 0;
 };
 
 // The values built into the engine (weights.cpp, written by tools/tune).

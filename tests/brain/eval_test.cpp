@@ -93,8 +93,26 @@ long dot(const eval::Features& f, const eval::Weights& w) {
     return static_cast<long>(sum);
 }
 
-// The tuner fits the score through the features, and rebuilds the tables from its
-// weights: both must give the engine's score exactly.
+// What the combinations add, counted afresh from each empty point's shapes.
+long combinationsPart(const Board& b, Stone me, const eval::Weights& w) {
+    long sum = 0;
+    const Stone sides[2] = {me, other(me)};
+    for (int p : b.points()) {
+        if (!b.empty(p)) continue;
+        for (int r = 0; r < 2; ++r) {
+            uint8_t s[4];
+            for (int d = 0; d < 4; ++d) s[d] = b.shape(p, d, sides[r]);
+            for (int i = 0; i < w.combinationCount; ++i)
+                if (eval::combinationKey(w.combinations[i].shapes) == eval::combinationKey(s))
+                    sum +=
+                        r == eval::MOVER ? w.combinations[i].value[r] : -w.combinations[i].value[r];
+        }
+    }
+    return sum;
+}
+
+// The tuner fits the score through the features and the combinations, and
+// rebuilds the tables from its weights: both must give the engine's score exactly.
 TEST(Evaluation, FeaturesAndRebuiltTablesGiveTheScore) {
     eval::Weights changed = eval::kHandWeights;
     changed.tempo = 120;
@@ -102,18 +120,48 @@ TEST(Evaluation, FeaturesAndRebuiltTablesGiveTheScore) {
     changed.threat[eval::MOVER][T_F3] = -50;
     changed.pair[eval::MOVER][S_F3][S_F2] = 700;
     changed.pair[eval::WAITER][S_F1][S_F1] = -30;
+    const eval::Combination extra[] = {{{S_F2, S_F1, S_B1, S_NONE}, {900, -400}},
+                                       {{S_F1, S_F1, S_NONE, S_NONE}, {-70, 260}}};
+    changed.combinations = extra;
+    changed.combinationCount = 2;
     for (const eval::Weights& w : {eval::kWeights, eval::kHandWeights, changed}) {
         eval::load(w);
         for (const Game& g : randomGames()) {
             Board b = replay(g);
             for (Stone me : {BLACK, WHITE}) {
-                long v = dot(eval::features(b, me), w) / eval::kUnit;
+                long v = (dot(eval::features(b, me), w) + combinationsPart(b, me, w)) / eval::kUnit;
                 if (std::abs(v) < w.limit) {
                     EXPECT_EQ(eval::evaluate(b, me), v);
                 }
             }
         }
     }
+    eval::load(eval::kWeights);
+}
+
+// A combination corrects every order of its four shapes and nothing else, and
+// leaves the move order as it was.
+TEST(Evaluation, CombinationsCorrectTheirShapesInAnyOrder) {
+    eval::Weights with = eval::kHandWeights;
+    const eval::Combination extra[] = {{{S_F3, S_F2, S_NONE, S_NONE}, {5000, -700}}};
+    with.combinations = extra;
+    with.combinationCount = 1;
+    std::vector<eval::PointValue> before;
+    eval::load(eval::kHandWeights);
+    for (int key = 0; key < kPointKeys; ++key) before.push_back(eval::point(key));
+    eval::load(with);
+    int corrected = 0;
+    for (int key = 0; key < kPointKeys; ++key) {
+        uint8_t s[4];
+        for (int d = 0, k = key; d < 4; ++d, k /= S_COUNT) s[d] = static_cast<uint8_t>(k % S_COUNT);
+        bool ours = eval::combinationKey(s) == eval::combinationKey(extra[0].shapes);
+        corrected += ours;
+        const eval::PointValue& was = before[static_cast<size_t>(key)];
+        EXPECT_EQ(eval::point(key).move - was.move, ours ? 5000 : 0) << key;
+        EXPECT_EQ(eval::point(key).wait - was.wait, ours ? -700 : 0) << key;
+        EXPECT_EQ(eval::point(key).order, was.order) << key;
+    }
+    EXPECT_EQ(corrected, 12); // 4! / 2! orders of F3, F2 and two dead lines
     eval::load(eval::kWeights);
 }
 

@@ -1,3 +1,4 @@
+#include "combinations.h"
 #include "fit.h"
 #include "games.h"
 
@@ -146,6 +147,53 @@ TEST(Fit, ScoreScaleFitsTheResults) {
     }
     EXPECT_NEAR(scoreScale(s), c, 0.0003);
     EXPECT_EQ(scoreScale(Samples{}), 0);
+}
+
+// Random scattered stones with random results: enough shapes for the fit to use.
+std::vector<Game> gamesOfShapes(int count) {
+    std::mt19937 rng(11);
+    std::vector<Game> games;
+    for (int n = 0; n < count; ++n) {
+        Game g;
+        g.size = 15;
+        std::vector<int> free(225);
+        for (int i = 0; i < 225; ++i) free[static_cast<size_t>(i)] = i;
+        std::shuffle(free.begin(), free.end(), rng);
+        for (int i = 0; i < 12; ++i)
+            g.moves.push_back(
+                {free[static_cast<size_t>(i)] % 15, free[static_cast<size_t>(i)] / 15});
+        g.sampled = {6, 12};
+        g.blackScore = static_cast<double>(rng() % 2);
+        games.push_back(g);
+    }
+    return games;
+}
+
+TEST(Combinations, FitLowersTheLossAndKeepsRareOnesAtZero) {
+    std::vector<Game> games = gamesOfShapes(400);
+    CombinationSettings few;
+    few.iterations = 30;
+    few.minimumCount = 20;
+    CombinationFit f = fitCombinations(games, mivo::eval::kHandWeights, 1, few);
+    EXPECT_GT(f.train, 0u);
+    EXPECT_GT(f.heldOut, 0u);
+    EXPECT_LT(f.trainAfter, f.trainBefore);
+    EXPECT_FALSE(f.values.empty());
+    for (const auto& c : f.values) {
+        EXPECT_TRUE(std::is_sorted(c.shapes, c.shapes + 4, std::greater<>()));
+        EXPECT_NE(c.shapes[0], mivo::S_NONE) << "a point with no shape keeps its value";
+    }
+    CombinationSettings none = few;
+    none.minimumCount = 1 << 30;
+    EXPECT_TRUE(fitCombinations(games, mivo::eval::kHandWeights, 1, none).values.empty());
+}
+
+TEST(Combinations, AreFittedOnlyOverValuesWithoutThem) {
+    mivo::eval::Weights w = mivo::eval::kHandWeights;
+    const mivo::eval::Combination one[] = {{{mivo::S_F1, 0, 0, 0}, {1, 1}}};
+    w.combinations = one;
+    w.combinationCount = 1;
+    EXPECT_THROW(fitCombinations(gamesOfShapes(4), w, 1), std::runtime_error);
 }
 
 } // namespace

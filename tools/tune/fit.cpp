@@ -14,8 +14,6 @@ namespace {
 
 using mivo::eval::kFeatures;
 constexpr size_t kN = kFeatures;
-// 400 points to 90%.
-const double kPerUnit = std::log(9.0) / (400.0 * mivo::eval::kUnit);
 
 uint64_t mix(uint64_t z) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -66,13 +64,11 @@ void Samples::add(const mivo::eval::Features& f, double result, double searched)
     score.push_back(static_cast<float>(searched));
 }
 
-DataSet samplesOf(const std::vector<Game>& games, uint64_t seed, unsigned heldOutOneIn) {
-    DataSet d;
-    d.games = games.size();
+void forEachSample(const std::vector<Game>& games, uint64_t seed, unsigned heldOutOneIn,
+                   const SampleVisitor& visit) {
     for (size_t i = 0; i < games.size(); ++i) {
         const Game& g = games[i];
-        Samples& into =
-            mix(seed * 0x9E3779B97F4A7C15ull + i) % heldOutOneIn == 0 ? d.heldOut : d.train;
+        bool heldOut = mix(seed * 0x9E3779B97F4A7C15ull + i) % heldOutOneIn == 0;
         mivo::Board b(g.size);
         size_t next = 0;
         for (size_t ply = 0; ply <= g.moves.size(); ++ply) {
@@ -80,8 +76,7 @@ DataSet samplesOf(const std::vector<Game>& games, uint64_t seed, unsigned heldOu
             while (next < g.sampled.size() && g.sampled[next] == static_cast<int>(ply)) {
                 double result = me == mivo::BLACK ? g.blackScore : 1 - g.blackScore;
                 int searched = next < g.scores.size() ? g.scores[next] : kNoScore;
-                into.add(mivo::eval::features(b, me), result,
-                         searched == kNoScore ? Samples::kNone : searched);
+                visit(b, me, result, searched, heldOut);
                 ++next;
             }
             if (ply == g.moves.size()) break;
@@ -90,6 +85,18 @@ DataSet samplesOf(const std::vector<Game>& games, uint64_t seed, unsigned heldOu
             b.place(p, me);
         }
     }
+}
+
+DataSet samplesOf(const std::vector<Game>& games, uint64_t seed, unsigned heldOutOneIn) {
+    DataSet d;
+    d.games = games.size();
+    forEachSample(
+        games, seed, heldOutOneIn,
+        [&](const mivo::Board& b, mivo::Stone me, double result, int searched, bool heldOut) {
+            (heldOut ? d.heldOut : d.train)
+                .add(mivo::eval::features(b, me), result,
+                     searched == kNoScore ? Samples::kNone : searched);
+        });
     return d;
 }
 

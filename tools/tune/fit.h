@@ -7,7 +7,9 @@
 #include "games.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -32,10 +34,18 @@ struct DataSet {
     size_t games = 0;
 };
 
-// Every sampled position of the games; about one game in heldOutOneIn, chosen
-// by the seed, goes to the held-out set.
+using SampleVisitor = std::function<void(const mivo::Board&, mivo::Stone me, double result,
+                                         int searched, bool heldOut)>;
+// Every sampled position of the games in turn, with the side to move, its result
+// for that side, the search's score there (kNoScore if none) and whether the game
+// is held out: about one in heldOutOneIn, chosen by the seed.
+void forEachSample(const std::vector<Game>& games, uint64_t seed, unsigned heldOutOneIn,
+                   const SampleVisitor& visit);
+// Every sampled position of the games, split as forEachSample splits them.
 DataSet samplesOf(const std::vector<Game>& games, uint64_t seed, unsigned heldOutOneIn);
 
+// The logistic slope of a score in the tables' units: 400 points to 90%.
+inline const double kPerUnit = std::log(9.0) / (400.0 * mivo::eval::kUnit);
 // The win probability of a score in the tables' units (kUnit a point).
 double winProbability(double units);
 // The mean log loss of params on s; scale multiplies every score.

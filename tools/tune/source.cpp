@@ -25,6 +25,25 @@ int openThreePoint(const Weights& w) {
     return sum;
 }
 
+constexpr const char* kShapeNames[mivo::S_COUNT] = {"S_NONE", "S_B1",  "S_F1",  "S_B2",  "S_B2X",
+                                                    "S_F2",   "S_F2X", "S_B3",  "S_B3X", "S_F3",
+                                                    "S_F3X",  "S_B4",  "S_B4X", "S_F4",  "S_F5"};
+
+std::string combinations(const Weights& w) {
+    std::ostringstream out;
+    out << "// What a point's four shapes, in any order, make together beyond the values\n"
+        << "// below: the side to move's correction, then the side waiting's.\n"
+        << "const Combination kCombinations[] = {\n";
+    for (int i = 0; i < w.combinationCount; ++i) {
+        const mivo::eval::Combination& c = w.combinations[i];
+        out << "    {{";
+        for (int d = 0; d < 4; ++d) out << (d ? ", " : "") << kShapeNames[c.shapes[d]];
+        out << "}, {" << c.value[0] << ", " << c.value[1] << "}},\n";
+    }
+    out << "};\n\n";
+    return out.str();
+}
+
 } // namespace
 
 int32_t orderDivisorFor(const Weights& w) {
@@ -39,8 +58,9 @@ std::string weightsSource(const Weights& w, const std::string& header) {
     std::istringstream lines(header);
     std::string line;
     while (std::getline(lines, line)) out << "// " << line << '\n';
-    out << "#include \"eval.h\"\n\nnamespace mivo::eval {\n\n// clang-format off\n"
-        << "const Weights kWeights = {\n"
+    out << "#include \"eval.h\"\n\nnamespace mivo::eval {\n\n// clang-format off\n";
+    if (w.combinationCount > 0) out << combinations(w);
+    out << "const Weights kWeights = {\n"
         << "    // line shapes: none, B1, F1, B2, B2X, F2, F2X, B3, B3X, F3, F3X, B4, B4X, F4, F5\n"
         << "    {" << row(w.line[0], mivo::S_COUNT) << ",  // the side to move\n"
         << "     " << row(w.line[1], mivo::S_COUNT) << "}, // the side waiting\n"
@@ -61,7 +81,10 @@ std::string weightsSource(const Weights& w, const std::string& header) {
     out << "\n    // initiative: [the mover's strongest threat level][the waiter's]\n    {";
     for (int a = 0; a < mivo::eval::kThreatLevels; ++a)
         out << (a ? ",\n     " : "") << row(w.initiative[a], mivo::eval::kThreatLevels);
-    out << "},\n};\n// clang-format on\n\n} // namespace mivo::eval\n";
+    out << "},\n";
+    if (w.combinationCount > 0)
+        out << "    kCombinations, static_cast<int>(std::size(kCombinations)),\n";
+    out << "};\n// clang-format on\n\n} // namespace mivo::eval\n";
     return out.str();
 }
 

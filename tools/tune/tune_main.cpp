@@ -2,7 +2,8 @@
 // written out as the engine's weights.
 //
 //   tune --data FILE [--data FILE ...] [--played-with FILE ...] [--seed S]
-//        [--ridge R] [--lambda L] [--score-scale K] [--out PATH] [--note TEXT]
+//        [--ridge R] [--lambda L] [--score-scale K] [--combinations FILE ...]
+//        [--out PATH] [--note TEXT]
 //
 // Each position is fitted to lambda * its game's result + (1 - lambda) *
 // sigmoid(the search's score there), where the games recorded one (lambda 1: the
@@ -14,6 +15,10 @@
 // --played-with that of the values fitted to those earlier games, which played
 // these, and last that of the values built into the tool, those the fit would
 // replace; --out writes the fitted values as C++ source, whole or not at all.
+//
+// With --combinations, the corrections for combinations of a point's four shapes
+// are then fitted over those values to the results of these files' games.
+#include "combinations.h"
 #include "fit.h"
 #include "source.h"
 
@@ -31,8 +36,8 @@ namespace {
 
 int usage() {
     std::fputs("usage: tune --data FILE [--data FILE ...] [--played-with FILE ...] [--seed S]\n"
-               "            [--ridge R] [--lambda L] [--score-scale K] [--out PATH] "
-               "[--note TEXT]\n",
+               "            [--ridge R] [--lambda L] [--score-scale K] [--combinations FILE ...]\n"
+               "            [--out PATH] [--note TEXT]\n",
                stderr);
     return 2;
 }
@@ -63,10 +68,27 @@ double perPoint(double k) {
     return std::log(9.0) / k;
 }
 
+// Fits the combinations over w and points w at them, kept in store.
+std::string addCombinations(mivo::eval::Weights& w, const std::vector<std::string>& files,
+                            uint64_t seed, std::vector<mivo::eval::Combination>& store) {
+    tune::CombinationFit f = tune::fitCombinations(tune::readGameFiles(files), w, seed);
+    store = f.values;
+    w.combinations = store.data();
+    w.combinationCount = static_cast<int>(store.size());
+    char line[300];
+    std::snprintf(line, sizeof line,
+                  "combinations: %zu corrections from %zu files, %zu positions fitted, "
+                  "%zu held out\n"
+                  "log loss with them, held out %.4f (%.4f without), fitted %.4f (%.4f)\n",
+                  store.size(), files.size(), f.train, f.heldOut, f.heldOutAfter, f.heldOutBefore,
+                  f.trainAfter, f.trainBefore);
+    return line;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> data, earlier;
+    std::vector<std::string> data, earlier, combinationData;
     uint64_t seed = 1;
     std::string out, note;
     double ridge = tune::kRidge, lambda = 1, scoreK = 0;
@@ -78,6 +100,8 @@ int main(int argc, char** argv) {
             data.push_back(v);
         else if (a == "--played-with")
             earlier.push_back(v);
+        else if (a == "--combinations")
+            combinationData.push_back(v);
         else if (a == "--seed") {
             try {
                 seed = std::stoull(v);
@@ -161,6 +185,9 @@ int main(int argc, char** argv) {
         std::snprintf(line, sizeof line, "log loss fitted positions: hand-set %.4f, fitted %.4f\n",
                       tune::logLoss(d.train, handP, handScale), tune::logLoss(d.train, fitted));
         report << line;
+        std::vector<mivo::eval::Combination> combinations;
+        if (!combinationData.empty())
+            report << addCombinations(w, combinationData, seed, combinations);
         std::fputs(report.str().c_str(), stdout);
         // Not in the written header, so that a run over the same games writes the same file.
         std::printf("log loss held out: the values built into this tool %.4f\n",
