@@ -1,5 +1,7 @@
 // The evaluation's values, in 64ths of a score point, written by tools/tune
 // (seed 1); do not edit.
+// From 5 x 16000 self-play games: tools/tune/reproduce 1 16000
+// (the linear values from the first three rounds, the combinations from all five)
 // 48000 games, 312979 positions fitted, 34691 held out
 // log loss held out: hand-set 0.8488 (0.6390 at its best scale, 1/4.0), fitted 0.5647
 // log loss fitted positions: hand-set 0.6422, fitted 0.5634
