@@ -319,8 +319,32 @@ int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int bet
             bestPv.assign(pv_[0], pv_[0] + pvLength_[0]);
         }
         if (v > alpha) alpha = v;
+        if (alpha >= beta) break;
     }
     return bestScore;
+}
+
+int Search::aspirationSearch(std::vector<int>& moves, int depth, int last, int& best,
+                             std::vector<int>& pv, int& alpha) {
+    int delta = set_.aspirationDelta, beta = kWin;
+    alpha = -kWin;
+    if (depth >= set_.aspirationDepth && std::abs(last) < kMate) {
+        alpha = std::max(last - delta, -kWin);
+        beta = std::min(last + delta, kWin);
+    }
+    for (;;) {
+        best = -1;
+        int score = rootIteration(moves, depth, alpha, beta, best, pv);
+        if (budget_.stopped() || (score > alpha && score < beta)) return score;
+        delta = std::min(delta * set_.aspirationWiden, kWin);
+        if (score <= alpha) {
+            alpha = score - delta <= -kMate ? -kWin : score - delta;
+        } else {
+            beta = score + delta >= kMate ? kWin : score + delta;
+            auto at = std::find(moves.begin(), moves.end(), best);
+            std::rotate(moves.begin(), at, at + 1);
+        }
+    }
 }
 
 namespace {
@@ -348,10 +372,11 @@ SearchOutcome Search::run(const SearchRequest& request) {
     if (moves.size() == 1) return out;
     int lastBest = -1, lastScore = 0;
     for (int depth = 1; depth <= request.maxDepth; ++depth) {
-        int best = -1;
+        int best = -1, alpha = -kWin;
         std::vector<int> pv;
-        int score = rootIteration(moves, depth, -kWin, kWin, best, pv);
-        if (best >= 0 && (!budget_.stopped() || score > -kWin - 1)) {
+        int score = aspirationSearch(moves, depth, out.score, best, pv, alpha);
+        // A partial fail low knows no move; it leaves the last iteration's choice.
+        if (best >= 0 && score > alpha && (!budget_.stopped() || score > -kWin - 1)) {
             out = {best, score, budget_.stopped() ? out.depth : depth, selDepth_, pv};
             auto at = std::find(moves.begin(), moves.end(), best);
             std::rotate(moves.begin(), at, at + 1);

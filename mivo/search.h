@@ -75,6 +75,10 @@ class Search {
     bool nullMoveCuts(int beta, int depth, int ply, int staticEval);
     int rootIteration(std::vector<int>& moves, int depth, int alpha, int beta, int& best,
                       std::vector<int>& bestPv);
+    // The root iteration in a window around the last score, widened until the score
+    // falls inside it; alpha is left at the window's last lower end.
+    int aspirationSearch(std::vector<int>& moves, int depth, int last, int& best,
+                         std::vector<int>& pv, int& alpha);
     // The line below ply after a move m that raised alpha there.
     void extendPv(int ply, int m);
     // Forced-move rules shared by every node; true when they settle the score.

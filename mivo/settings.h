@@ -82,6 +82,13 @@ struct SearchSettings {
     // Defences of a threat tried at the horizon.
     int horizonDefences = 1;
 
+    // Root iterations from aspirationDepth are searched in a window of
+    // +-aspirationDelta around the last score, the failed side widened by
+    // aspirationWiden times the last widening until the score falls inside.
+    int aspirationDepth = 5;
+    int aspirationDelta = 50;
+    int aspirationWiden = 2;
+
     // The root solvers before the search: fours and threats searched, and the
     // nodes for each of our replies when the opponent threatens a win by fours.
     int solverFours = 40;

@@ -118,8 +118,20 @@ INSTANTIATE_TEST_SUITE_P(Shares, MoveBudget,
 
 namespace {
 
-TEST(EngineLine, EachIterationIsReportedAndTheLineIsPlayable) {
+// Root windows: the default one, and one so narrow that every iteration from the
+// second fails low or high and is searched again.
+mivo::SearchSettings window(int depth, int delta) {
+    mivo::SearchSettings s;
+    s.aspirationDepth = depth;
+    s.aspirationDelta = delta;
+    return s;
+}
+
+class RootLine : public ::testing::TestWithParam<mivo::SearchSettings> {};
+
+TEST_P(RootLine, EachIterationIsReportedAndTheLineIsPlayable) {
     mivo::Engine e;
+    e.configure(GetParam());
     brain_test::setUp(e, 15, "X 7,7 8,8 6,8 8,6 O 7,8 6,7 9,7 7,6");
     std::vector<mivo::Iteration> seen;
     mivo::Limits limits;
@@ -128,6 +140,7 @@ TEST(EngineLine, EachIterationIsReportedAndTheLineIsPlayable) {
     mivo::Choice c = e.choose(limits);
     ASSERT_EQ(c.how, mivo::How::Search);
     ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(c.score, seen.back().score);
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].depth, static_cast<int>(i) + 1);
         EXPECT_GE(seen[i].selDepth, seen[i].depth);
@@ -150,6 +163,9 @@ TEST(EngineLine, EachIterationIsReportedAndTheLineIsPlayable) {
         side = mivo::other(side);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, RootLine,
+                         ::testing::Values(mivo::SearchSettings{}, window(2, 1)));
 
 TEST(EngineLine, AMoveWithoutSearchIsItsOwnLine) {
     mivo::Engine e;

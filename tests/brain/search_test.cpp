@@ -25,7 +25,7 @@ struct Outcome {
     int score;
 };
 
-Outcome searchTo(const Case& c, int depth) {
+Outcome searchTo(const Case& c, int depth, const mivo::SearchSettings& settings) {
     mivo::Board board(c.size);
     Stones s = parseStones(c.stones);
     for (Point p : s.opponent) board.place(mivo::pointIndex(p.x, p.y), mivo::kOpponent);
@@ -35,6 +35,7 @@ Outcome searchTo(const Case& c, int depth) {
     mivo::Budget budget;
     budget.start(-1, 0);
     mivo::Search search(board, tt, budget);
+    search.configure(settings);
     mivo::SearchRequest request;
     request.us = mivo::kOwn;
     request.maxDepth = depth;
@@ -58,15 +59,21 @@ class SearchFinds : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SearchFinds, TheMoveThatHolds) {
     const Case& c = GetParam();
-    for (int depth : {6, 8}) {
-        Outcome got = searchTo(c, depth);
-        auto accepted = parseStones(c.accepted).own;
-        EXPECT_NE(std::find(accepted.begin(), accepted.end(), got.move), accepted.end())
-            << "depth " << depth << ": played " << text(got.move);
-        if (c.won) {
-            EXPECT_GE(got.score, mivo::kMate) << "depth " << depth;
+    // The default root window, and one so narrow that each iteration is searched again.
+    mivo::SearchSettings narrow;
+    narrow.aspirationDepth = 2;
+    narrow.aspirationDelta = 1;
+    for (int depth : {6, 8})
+        for (const mivo::SearchSettings& settings : {mivo::SearchSettings{}, narrow}) {
+            Outcome got = searchTo(c, depth, settings);
+            auto accepted = parseStones(c.accepted).own;
+            EXPECT_NE(std::find(accepted.begin(), accepted.end(), got.move), accepted.end())
+                << "depth " << depth << ", window " << settings.aspirationDelta << ": played "
+                << text(got.move);
+            if (c.won) {
+                EXPECT_GE(got.score, mivo::kMate) << "depth " << depth;
+            }
         }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, SearchFinds, ::testing::ValuesIn(kCases),
