@@ -176,13 +176,14 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     if (ttMove < 0 && depth >= set_.noHashMoveDepth && !forced) --depth;
     bool calm = !pv && !forced && !threatened;
     int staticEval = evaluate(me);
+    bool improving = rising(ply, staticEval, forced);
     // A bound from an earlier search says more than the static evaluation does.
     if (std::abs(ttValue) < kMate &&
         ((ttBound == B_LOWER && ttValue > staticEval) ||
          (ttBound == B_UPPER && ttValue < staticEval) || ttBound == B_EXACT))
         staticEval = ttValue;
     if (calm && depth <= set_.futilityDeepDepth && std::abs(beta) < kMate &&
-        staticEval - futilityMargin(depth) >= beta)
+        staticEval - futilityMargin(depth) + (improving ? set_.improvingFutility : 0) >= beta)
         return staticEval;
     // A free move is worth much to the opponent, so a pass is tried only well above beta.
     if (calm && depth >= set_.nullMinDepth && std::abs(beta) < kMate &&
@@ -260,6 +261,13 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     return best;
 }
 
+bool Search::rising(int ply, int staticEval, bool forced) {
+    // A forced node's evaluation says little, nor does one across a pass.
+    evals_[ply] = forced ? kNoEval : staticEval;
+    return ply >= 2 && evals_[ply - 2] != kNoEval && !forced && !passed_[ply - 1] &&
+           !passed_[ply - 2] && staticEval > evals_[ply - 2];
+}
+
 int Search::futilityMargin(int depth) const {
     if (depth <= set_.futilityDepth) return set_.futility[depth];
     return set_.futility[set_.futilityDepth] + set_.futilityPerPly * (depth - set_.futilityDepth);
@@ -332,6 +340,7 @@ SearchOutcome Search::run(const SearchRequest& request) {
     leaveOut(moves, request.avoid);
     leaveOut(moves, request.doubtful);
     SearchOutcome out{moves.front(), evaluate(request.us), 0, 0, {moves.front()}};
+    evals_[0] = out.score;
     if (moves.size() == 1) return out;
     int lastBest = -1, lastScore = 0;
     for (int depth = 1; depth <= request.maxDepth; ++depth) {

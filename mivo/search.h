@@ -83,6 +83,9 @@ class Search {
     // A quiet move m cut the node off after the quiet moves tried.
     void reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
     int reduction(int depth, size_t i) const;
+    // Records this node's evaluation; true when it lies above that of two plies
+    // before, no pass or forced node between.
+    bool rising(int ply, int staticEval, bool forced);
     // How far above beta the static evaluation must lie for a calm node to be cut.
     int futilityMargin(int depth) const;
 
@@ -116,6 +119,9 @@ class Search {
     int16_t pv_[kMaxPly + 2][kMaxPly + 2] = {};
     int pvLength_[kMaxPly + 2] = {};
     int selDepth_ = 0;
+    // The static evaluation at each ply of the line, for rising().
+    static constexpr int kNoEval = -kWin - 1;
+    int evals_[kMaxPly + 2] = {};
     // Set at the ply that passed, so that the next ply does not pass again.
     bool passed_[kMaxPly + 2] = {};
 };
