@@ -184,7 +184,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     evals_[ply] = staticEval;
     bool improving = ply >= 2 && staticEval > evals_[ply - 2];
     if (calm && depth <= set_.futilityDeepDepth && std::abs(beta) < kMate &&
-        staticEval - futilityMargin(depth) >= beta)
+        staticEval - futilityMargin(depth) + (improving ? set_.improvingFutility : 0) >= beta)
         return staticEval;
     // A free move is worth much to the opponent, so a pass is tried only well above beta.
     if (calm && depth >= set_.nullMinDepth && std::abs(beta) < kMate &&

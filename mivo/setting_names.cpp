@@ -47,6 +47,7 @@ constexpr Named kFields[] = {
     MIVO_FIELD("buildFutility", buildFutility, -kBig, kBig),
     MIVO_FIELD("futilityDeepDepth", futilityDeepDepth, 0, 64),
     MIVO_FIELD("futilityPerPly", futilityPerPly, 0, kBig),
+    MIVO_FIELD("improvingFutility", improvingFutility, -kBig, kBig),
     MIVO_FIELD("nullMinDepth", nullMinDepth, 1, 64),
     MIVO_FIELD("nullThreshold", nullThreshold, 0, kBig),
     MIVO_FIELD("nullBase", nullBase, 0, 64),

@@ -39,6 +39,9 @@ struct SearchSettings {
     // margin grows by futilityPerPly a ply.
     int futilityDeepDepth = 6;
     int futilityPerPly = 22;
+    // The calm node's margin is this much smaller when its evaluation improves on
+    // that of two plies before.
+    int improvingFutility = 30;
     // Null move at a calm node from nullMinDepth on, when the evaluation is
     // nullThreshold or more above beta: the opponent moves twice, searched
     // nullBase + depth / nullDivisor plies shallower, a ply more for each nullMargin
