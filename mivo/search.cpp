@@ -208,6 +208,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
                                  board_.threat(m, opp) == T_B4 && board_.threat(m, me) < T_F3);
         // At the horizon only the likeliest defences of a threat are tried.
         if (depth <= 0 && static_cast<int>(i) >= set_.horizonDefences && best > -kMate) break;
+        // Late in a calm node's list only our fours still cut it off often enough.
+        if (calm && stage != S_FOUR && i > 0 && best > -kMate &&
+            static_cast<int>(i) >= moveCount(depth))
+            continue;
         if (calm && quiet && i > 0 && best > -kMate) {
             int width = depth <= set_.lateMoveDepth
                             ? set_.lateMoves[depth]
@@ -258,6 +262,11 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     Bound bound = best >= beta ? B_LOWER : best > startAlpha ? B_EXACT : B_UPPER;
     tt_.store(key, toTable(best, ply), bestMove, depth, bound);
     return best;
+}
+
+int Search::moveCount(int depth) const {
+    if (depth <= set_.moveCountDepth) return set_.moveCounts[depth];
+    return set_.moveCountBase + set_.moveCountPerPly * depth;
 }
 
 int Search::futilityMargin(int depth) const {

@@ -83,6 +83,8 @@ class Search {
     // A quiet move m cut the node off after the quiet moves tried.
     void reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
     int reduction(int depth, size_t i) const;
+    // Moves but our fours that a calm node of this depth keeps.
+    int moveCount(int depth) const;
     // How far above beta the static evaluation must lie for a calm node to be cut.
     int futilityMargin(int depth) const;
 

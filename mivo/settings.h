@@ -55,6 +55,13 @@ struct SearchSettings {
     int lateMoveDepth = 4;
     int lateMoveBase = 10;
     int lateMovePerPly = 4;
+    // Moves of any kind but our fours kept at a calm node, by depth up to
+    // moveCountDepth, then moveCountBase + moveCountPerPly * depth: past the count,
+    // few moves of a calm node cut it off.
+    int moveCounts[5] = {0, 11, 9, 8, 8};
+    int moveCountDepth = 4;
+    int moveCountBase = 4;
+    int moveCountPerPly = 1;
 
     // Late-move reductions: lmrBase + ln(depth) ln(index) / lmrDivisor, one more
     // off the principal line, then lmrOffset taken back.
