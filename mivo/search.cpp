@@ -181,6 +181,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
         ((ttBound == B_LOWER && ttValue > staticEval) ||
          (ttBound == B_UPPER && ttValue < staticEval) || ttBound == B_EXACT))
         staticEval = ttValue;
+    evals_[ply] = staticEval;
+    bool improving = ply >= 2 && staticEval > evals_[ply - 2];
     if (calm && depth <= set_.futilityDeepDepth && std::abs(beta) < kMate &&
         staticEval - futilityMargin(depth) >= beta)
         return staticEval;
@@ -210,7 +212,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
         if (depth <= 0 && static_cast<int>(i) >= set_.horizonDefences && best > -kMate) break;
         // Late in a calm node's list only our fours still cut it off often enough.
         if (calm && stage != S_FOUR && i > 0 && best > -kMate &&
-            static_cast<int>(i) >= moveCount(depth))
+            static_cast<int>(i) >= moveCount(depth, improving))
             continue;
         if (calm && quiet && i > 0 && best > -kMate) {
             int width = depth <= set_.lateMoveDepth
@@ -264,9 +266,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     return best;
 }
 
-int Search::moveCount(int depth) const {
-    if (depth <= set_.moveCountDepth) return set_.moveCounts[depth];
-    return set_.moveCountBase + set_.moveCountPerPly * depth;
+int Search::moveCount(int depth, bool improving) const {
+    int n = depth <= set_.moveCountDepth ? set_.moveCounts[depth]
+                                         : set_.moveCountBase + set_.moveCountPerPly * depth;
+    return improving ? n : std::max(1, n * set_.moveCountWorse / 100);
 }
 
 int Search::futilityMargin(int depth) const {
@@ -338,6 +341,7 @@ SearchOutcome Search::run(const SearchRequest& request) {
     for (auto& side : history_)
         for (int& h : side) h /= 2;
     std::vector<int> moves = orderedCandidates(request.us, -1, 0);
+    evals_[0] = evaluate(request.us);
     leaveOut(moves, request.avoid);
     leaveOut(moves, request.doubtful);
     SearchOutcome out{moves.front(), evaluate(request.us), 0, 0, {moves.front()}};

@@ -84,7 +84,7 @@ class Search {
     void reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
     int reduction(int depth, size_t i) const;
     // Moves but our fours that a calm node of this depth keeps.
-    int moveCount(int depth) const;
+    int moveCount(int depth, bool improving) const;
     // How far above beta the static evaluation must lie for a calm node to be cut.
     int futilityMargin(int depth) const;
 
@@ -117,6 +117,8 @@ class Search {
     // Triangular table of principal lines: row ply holds the line from ply on.
     int16_t pv_[kMaxPly + 2][kMaxPly + 2] = {};
     int pvLength_[kMaxPly + 2] = {};
+    // The static evaluation at each ply, to tell whether a side's prospects improve.
+    int evals_[kMaxPly + 2] = {};
     int selDepth_ = 0;
     // Set at the ply that passed, so that the next ply does not pass again.
     bool passed_[kMaxPly + 2] = {};

@@ -57,11 +57,13 @@ struct SearchSettings {
     int lateMovePerPly = 4;
     // Moves of any kind but our fours kept at a calm node, by depth up to
     // moveCountDepth, then moveCountBase + moveCountPerPly * depth: past the count,
-    // few moves of a calm node cut it off.
-    int moveCounts[5] = {0, 11, 9, 8, 8};
+    // few moves of a calm node cut it off. A node whose evaluation lies no higher
+    // than two plies before keeps moveCountWorse per cent of them.
+    int moveCounts[5] = {0, 11, 10, 10, 11};
     int moveCountDepth = 4;
-    int moveCountBase = 4;
-    int moveCountPerPly = 1;
+    int moveCountBase = 3;
+    int moveCountPerPly = 2;
+    int moveCountWorse = 60;
 
     // Late-move reductions: lmrBase + ln(depth) ln(index) / lmrDivisor, one more
     // off the principal line, then lmrOffset taken back.
