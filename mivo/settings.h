@@ -63,7 +63,7 @@ struct SearchSettings {
     int moveCountDepth = 4;
     int moveCountBase = 3;
     int moveCountPerPly = 2;
-    int moveCountWorse = 60;
+    int moveCountWorse = 70;
 
     // Late-move reductions: lmrBase + ln(depth) ln(index) / lmrDivisor, one more
     // off the principal line, then lmrOffset taken back.
