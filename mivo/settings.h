@@ -62,7 +62,7 @@ struct SearchSettings {
     int moveCounts[5] = {0, 11, 10, 10, 11};
     int moveCountDepth = 4;
     int moveCountBase = 3;
-    int moveCountPerPly = 2;
+    int moveCountPerPly = 3;
     int moveCountWorse = 60;
 
     // Late-move reductions: lmrBase + ln(depth) ln(index) / lmrDivisor, one more
