@@ -61,8 +61,8 @@ struct SearchSettings {
     // than two plies before keeps moveCountWorse per cent of them.
     int moveCounts[5] = {0, 11, 10, 10, 11};
     int moveCountDepth = 4;
-    int moveCountBase = 3;
-    int moveCountPerPly = 2;
+    int moveCountBase = 5;
+    int moveCountPerPly = 1;
     int moveCountWorse = 60;
 
     // Late-move reductions: lmrBase + ln(depth) ln(index) / lmrDivisor, one more
