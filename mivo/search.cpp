@@ -208,8 +208,9 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         if (budget_.stopped()) return 0;
         ++counts_.singularTests;
         if (v < singularBeta) {
+            ++counts_.singular;
             // Extensions stop at a ply that a line of them could reach without end.
-            if (ply < set_.sePlyPerDepth * rootDepth_) extension = 1, ++counts_.extensions;
+            if (ply < set_.sePlyPerDepth * rootDepth_) extension = set_.seExtension;
         } else if (singularBeta >= beta) {
             ++counts_.multiCuts;
             return singularBeta;

@@ -45,10 +45,10 @@ struct SearchRequest {
     std::function<void(const Iteration&)> onIteration;
 };
 
-// How often the singular test of a hash move ran, extended it, and cut the node.
+// How often the singular test of a hash move ran, found it alone, and cut the node.
 struct SearchCounts {
     uint64_t singularTests = 0;
-    uint64_t extensions = 0;
+    uint64_t singular = 0;
     uint64_t multiCuts = 0;
 };
 

@@ -100,14 +100,14 @@ constexpr const char* kMiddleGames[] = {
 };
 
 // A search without the hash move that took the node's own entry would meet the
-// hash move's bound there and fail high every time: nothing would be extended.
-TEST(SingularTest, ExtendsSomeHashMovesAndCutsSomeNodes) {
+// hash move's bound there and fail high every time: no move would stand alone.
+TEST(SingularTest, FindsSomeHashMovesAloneAndCutsSomeNodes) {
     for (const char* stones : kMiddleGames) {
         SCOPED_TRACE(stones);
         mivo::SearchCounts n = searchTo(15, stones, 10, shallowSingular()).counts;
-        EXPECT_GT(n.extensions, 0u);
+        EXPECT_GT(n.singular, 0u);
         EXPECT_GT(n.multiCuts, 0u);
-        EXPECT_LT(n.extensions + n.multiCuts, n.singularTests);
+        EXPECT_LT(n.singular + n.multiCuts, n.singularTests);
     }
 }
 
