@@ -211,7 +211,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             ++counts_.singular;
             // Extensions stop at a ply that a line of them could reach without end.
             if (ply < set_.sePlyPerDepth * rootDepth_) extension = set_.seExtension;
-        } else if (singularBeta >= beta) {
+        } else if (singularBeta >= beta && set_.seMultiCut) {
             ++counts_.multiCuts;
             return singularBeta;
         }

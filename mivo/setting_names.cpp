@@ -79,6 +79,7 @@ constexpr Named kFields[] = {
     MIVO_FIELD("seMarginPerDepth", seMarginPerDepth, -1000, 1000),
     MIVO_FIELD("sePlyPerDepth", sePlyPerDepth, 0, 64),
     MIVO_FIELD("seExtension", seExtension, 0, 2),
+    MIVO_FIELD("seMultiCut", seMultiCut, 0, 1),
     MIVO_FIELD("noHashMoveDepth", noHashMoveDepth, 0, 64),
     MIVO_FIELD("horizonDefences", horizonDefences, 0, 256),
     MIVO_FIELD("solverFours", solverFours, 0, 256),

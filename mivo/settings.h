@@ -81,13 +81,14 @@ struct SearchSettings {
     // search at least seTtDepth plies short of this one) stands seMarginPerDepth a
     // ply above what the other moves reach in a search of half the depth is
     // searched seExtension plies deeper; when the other moves reach beta all the
-    // same, the node is cut. Extensions stop at plies past sePlyPerDepth times the
-    // root's depth.
+    // same, the node is cut if seMultiCut is set. Extensions stop at plies past
+    // sePlyPerDepth times the root's depth.
     int seMinDepth = 7;
     int seTtDepth = 2;
     int seMarginPerDepth = 3;
     int sePlyPerDepth = 2;
-    int seExtension = 0;
+    int seExtension = 1;
+    int seMultiCut = 0;
 
     // A node without a hash move at this depth or more is searched one ply shallower.
     int noHashMoveDepth = 3;

@@ -52,6 +52,7 @@ Searched searchTo(int size, const char* stones, int depth, const mivo::SearchSet
 mivo::SearchSettings shallowSingular() {
     mivo::SearchSettings s;
     s.seMinDepth = 3;
+    s.seMultiCut = 1;
     return s;
 }
 
