@@ -199,7 +199,9 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     if (excluded < 0 && !forced && ttMove >= 0 && depth >= set_.seMinDepth && (ttBound & B_LOWER) &&
         std::abs(ttValue) < kMate && ttDepth >= depth - set_.seTtDepth) {
         int singularBeta = ttValue - set_.seMarginPerDepth * depth;
-        int v = negamax(singularBeta - 1, singularBeta, (depth - 1) / 2, ply, false, ttMove);
+        // Not below a ply: the quiescence search would not leave the move out.
+        int v = negamax(singularBeta - 1, singularBeta, std::max((depth - 1) / 2, 1), ply, false,
+                        ttMove);
         if (budget_.stopped()) return 0;
         ++counts_.singularTests;
         if (v < singularBeta) {
