@@ -77,6 +77,16 @@ struct SearchSettings {
     // pruned and given history as a quiet move when this is set.
     int closedBlockQuiet = 1;
 
+    // Singular extension: from seMinDepth, a hash move whose lower bound (of a
+    // search at least seTtDepth plies short of this one) stands seMarginPerDepth a
+    // ply above what the other moves reach in a search of half the depth is
+    // searched a ply deeper; when the other moves reach beta all the same, the node
+    // is cut. Extensions stop at plies past sePlyPerDepth times the root's depth.
+    int seMinDepth = 7;
+    int seTtDepth = 2;
+    int seMarginPerDepth = 3;
+    int sePlyPerDepth = 2;
+
     // A node without a hash move at this depth or more is searched one ply shallower.
     int noHashMoveDepth = 3;
     // Defences of a threat tried at the horizon.
