@@ -186,6 +186,13 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     if (calm && depth <= set_.futilityDeepDepth && std::abs(beta) < kMate &&
         staticEval - futilityMargin(depth) >= beta)
         return staticEval;
+    // Far below alpha only a run of fours can make up the deficit; our quiescence
+    // stands pat, so this holds only where the opponent has no open three.
+    if (calm && depth <= set_.razorDepth && std::abs(alpha) < kMate &&
+        staticEval + set_.razorMargin[depth] < alpha) {
+        int v = quiesce(alpha - 1, alpha, ply, 0);
+        if (v < alpha) return v;
+    }
     // A free move is worth much to the opponent, so a pass is tried only well above beta.
     if (calm && depth >= set_.nullMinDepth && std::abs(beta) < kMate &&
         staticEval - set_.nullThreshold >= beta && !passed_[ply - 1] &&

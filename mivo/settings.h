@@ -39,6 +39,11 @@ struct SearchSettings {
     // margin grows by futilityPerPly a ply.
     int futilityDeepDepth = 6;
     int futilityPerPly = 22;
+    // Razoring: a calm node up to razorDepth whose evaluation lies more than
+    // razorMargin[depth] below alpha takes the quiescence search's value when that
+    // stays below alpha too.
+    int razorDepth = 2;
+    int razorMargin[4] = {0, 50, 100, 150};
     // Null move at a calm node from nullMinDepth on, when the evaluation is
     // nullThreshold or more above beta: the opponent moves twice, searched
     // nullBase + depth / nullDivisor plies shallower, a ply more for each nullMargin
