@@ -37,11 +37,13 @@ void Search::configure(const SearchSettings& settings) {
     for (int d = 0; d < kReductionSpan; ++d)
         for (int i = 0; i < kReductionSpan; ++i)
             reductions_[d][i] = static_cast<int8_t>(
-                d < 2 || i < 2 ? 0 : set_.lmrBase + std::log(d) * std::log(i) / set_.lmrDivisor);
+                kPly * static_cast<int>(d < 2 || i < 2 ? 0
+                                                       : set_.lmrBase + std::log(d) * std::log(i) /
+                                                                            set_.lmrDivisor));
 }
 
 int Search::reduction(int depth, size_t i) const {
-    return reductions_[std::min(depth, kReductionSpan - 1)]
+    return reductions_[std::min(plies(depth), kReductionSpan - 1)]
                       [std::min<size_t>(i, kReductionSpan - 1)];
 }
 
@@ -84,7 +86,8 @@ std::vector<int> Search::orderedCandidates(Stone me, int ttMove, int ply) {
 }
 
 void Search::reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried) {
-    int bonus = std::min(set_.historyPerDepth * depth * depth, set_.historyBonusLimit);
+    int d = plies(depth);
+    int bonus = std::min(set_.historyPerDepth * d * d, set_.historyBonusLimit);
     int* history = history_[me - 1];
     gravity(history[move], bonus, set_.historyLimit);
     for (int q : tried) gravity(history[q], -bonus, set_.historyLimit);
@@ -173,7 +176,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
         ttBound = static_cast<Bound>(e->bound);
     }
     // Without a hash move the ordering is a guess; a shallower look is cheaper.
-    if (ttMove < 0 && depth >= set_.noHashMoveDepth && !forced) --depth;
+    if (ttMove < 0 && depth >= set_.noHashMoveDepth * kPly && !forced) depth -= kPly;
     bool calm = !pv && !forced && !threatened;
     int staticEval = evaluate(me);
     // A bound from an earlier search says more than the static evaluation does.
@@ -183,18 +186,18 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
         staticEval = ttValue;
     evals_[ply] = staticEval;
     bool improving = ply >= 2 && staticEval > evals_[ply - 2];
-    if (calm && depth <= set_.futilityDeepDepth && std::abs(beta) < kMate &&
+    if (calm && depth <= set_.futilityDeepDepth * kPly && std::abs(beta) < kMate &&
         staticEval - futilityMargin(depth) >= beta)
         return staticEval;
     // Far below alpha only a run of fours can make up the deficit; our quiescence
     // stands pat, so this holds only where the opponent has no open three.
-    if (calm && depth <= set_.razorDepth && std::abs(alpha) < kMate &&
-        staticEval + set_.razorMargin[depth] < alpha) {
+    if (calm && depth <= set_.razorDepth * kPly && std::abs(alpha) < kMate &&
+        staticEval + set_.razorMargin[plies(depth)] < alpha) {
         int v = quiesce(alpha - 1, alpha, ply, 0);
         if (v < alpha) return v;
     }
     // A free move is worth much to the opponent, so a pass is tried only well above beta.
-    if (calm && depth >= set_.nullMinDepth && std::abs(beta) < kMate &&
+    if (calm && depth >= set_.nullMinDepth * kPly && std::abs(beta) < kMate &&
         staticEval - set_.nullThreshold >= beta && !passed_[ply - 1] &&
         nullMoveCuts(beta, depth, ply, staticEval)) {
         tt_.store(key, beta, -1, depth, B_LOWER);
@@ -205,7 +208,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     generate(me, ply, ttMove, moves);
     auto& tried = quietsTried_[static_cast<size_t>(ply)];
     tried.clear();
-    int nextDepth = forced ? depth : depth - 1;
+    int nextDepth = forced ? depth : depth - kPly;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
         pickByOrder(moves, i);
@@ -222,16 +225,15 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             static_cast<int>(i) >= moveCount(depth, improving))
             continue;
         if (calm && quiet && i > 0 && best > -kMate) {
-            int width = depth <= set_.lateMoveDepth
-                            ? set_.lateMoves[depth]
-                            : set_.lateMoveBase + set_.lateMovePerPly * depth;
+            int d = plies(depth);
+            int width = d <= set_.lateMoveDepth ? set_.lateMoves[d]
+                                                : set_.lateMoveBase + set_.lateMovePerPly * d;
             if (static_cast<int>(i) >= width) continue;
-            if (depth <= set_.futilityMoveDepth && staticEval + set_.futility[depth] <= alpha)
-                continue;
+            if (d <= set_.futilityMoveDepth && staticEval + set_.futility[d] <= alpha) continue;
         }
         // A three near the horizon seldom makes up a large deficit: its answer is forced.
         if (calm && stage == S_BUILD && i > 0 && best > -kMate &&
-            depth <= set_.buildFutilityDepth && staticEval + set_.buildFutility <= alpha)
+            depth <= set_.buildFutilityDepth * kPly && staticEval + set_.buildFutility <= alpha)
             continue;
         // Taking away the point of the opponent's open three is a slow defence.
         bool slowBlock = calm && stage == S_BUILD && board_.threat(m, me) < T_F3;
@@ -241,11 +243,12 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
             v = -negamax(-beta, -alpha, nextDepth, ply + 1, pv);
         } else {
             int r = 0;
-            if (quiet && !forced && !threatened && depth >= set_.lmrMinDepth) {
-                r = reduction(depth, i) + !pv;
-                r = std::clamp(r - set_.lmrOffset, 0, nextDepth - 1);
-            } else if (slowBlock && depth >= set_.lmrMinDepth) {
-                r = std::clamp(set_.blockReduction, 0, nextDepth - 1);
+            // A reduced move keeps at least a ply.
+            if (quiet && !forced && !threatened && depth >= set_.lmrMinDepth * kPly) {
+                r = reduction(depth, i) + (pv ? 0 : kPly);
+                r = std::clamp(r - set_.lmrOffset * kPly, 0, nextDepth - kPly);
+            } else if (slowBlock && depth >= set_.lmrMinDepth * kPly) {
+                r = std::clamp(set_.blockReduction * kPly, 0, nextDepth - kPly);
             }
             v = -negamax(-alpha - 1, -alpha, nextDepth - r, ply + 1, false);
             if (v > alpha && r > 0) v = -negamax(-alpha - 1, -alpha, nextDepth, ply + 1, false);
@@ -274,23 +277,25 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
 }
 
 int Search::moveCount(int depth, bool improving) const {
-    int n = depth <= set_.moveCountDepth ? set_.moveCounts[depth]
-                                         : set_.moveCountBase + set_.moveCountPerPly * depth;
+    int d = plies(depth);
+    int n = d <= set_.moveCountDepth ? set_.moveCounts[d]
+                                     : set_.moveCountBase + set_.moveCountPerPly * d;
     return improving ? n : std::max(1, n * set_.moveCountWorse / 100);
 }
 
 int Search::futilityMargin(int depth) const {
-    if (depth <= set_.futilityDepth) return set_.futility[depth];
-    return set_.futility[set_.futilityDepth] + set_.futilityPerPly * (depth - set_.futilityDepth);
+    if (depth <= set_.futilityDepth * kPly) return set_.futility[plies(depth)];
+    return set_.futility[set_.futilityDepth] +
+           set_.futilityPerPly * (depth - set_.futilityDepth * kPly) / kPly;
 }
 
 bool Search::nullMoveCuts(int beta, int depth, int ply, int staticEval) {
     int r =
-        set_.nullBase + depth / set_.nullDivisor +
+        set_.nullBase + depth / (set_.nullDivisor * kPly) +
         std::min((staticEval - beta - set_.nullThreshold) / set_.nullMargin, set_.nullMarginPlies);
     passed_[ply] = true;
     side_ = other(side_);
-    int v = -negamax(-beta, -beta + 1, depth - 1 - r, ply + 1, false);
+    int v = -negamax(-beta, -beta + 1, depth - (1 + r) * kPly, ply + 1, false);
     side_ = other(side_);
     passed_[ply] = false;
     return !budget_.stopped() && v >= beta;
@@ -310,12 +315,12 @@ int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int bet
     int bestScore = -kWin - 1;
     for (size_t i = 0; i < moves.size(); ++i) {
         play(moves[i]);
-        int v;
+        int child = (depth - 1) * kPly, v;
         if (i == 0) {
-            v = -negamax(-beta, -alpha, depth - 1, 1, true);
+            v = -negamax(-beta, -alpha, child, 1, true);
         } else {
-            v = -negamax(-alpha - 1, -alpha, depth - 1, 1, false);
-            if (v > alpha && v < beta) v = -negamax(-beta, -alpha, depth - 1, 1, true);
+            v = -negamax(-alpha - 1, -alpha, child, 1, false);
+            if (v > alpha && v < beta) v = -negamax(-beta, -alpha, child, 1, true);
         }
         unplay();
         if (budget_.stopped()) break;

@@ -19,6 +19,13 @@ inline constexpr int kWin = 30000;
 // Scores beyond this are proven wins or losses.
 inline constexpr int kMate = 29000;
 inline constexpr int kMaxPly = 120;
+// The main search counts depth in fractions of a ply, so that a reduction or an
+// extension need not be a whole ply.
+inline constexpr int kPly = 4;
+// Whole plies of a depth, a started ply counted as one.
+constexpr int plies(int depth) {
+    return depth > 0 ? (depth + kPly - 1) / kPly : depth / kPly;
+}
 
 // One finished root iteration.
 struct Iteration {
@@ -69,6 +76,7 @@ class Search {
   private:
     using Scored = ScoredMove;
 
+    // depth is in fractions of a ply (kPly to the ply).
     int negamax(int alpha, int beta, int depth, int ply, bool pv);
     int quiesce(int alpha, int beta, int ply, int qdepth);
     // True when letting the opponent move twice still leaves us at beta or above.
@@ -86,6 +94,7 @@ class Search {
     void generate(Stone me, int ply, int ttMove, std::vector<Scored>& out);
     // A quiet move m cut the node off after the quiet moves tried.
     void reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
+    // In fractions of a ply, like the depths below.
     int reduction(int depth, size_t i) const;
     // Moves but our fours that a calm node of this depth keeps.
     int moveCount(int depth, bool improving) const;

@@ -1,5 +1,6 @@
 #include "tt.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #if defined(__linux__)
@@ -117,9 +118,7 @@ void TranspositionTable::store(uint64_t key, int value, int move, int depth, Bou
     e = {check,
          static_cast<int16_t>(value),
          static_cast<int16_t>(move),
-         static_cast<int8_t>(depth < -100  ? -100
-                             : depth > 100 ? 100
-                                           : depth),
+         static_cast<int8_t>(std::clamp(depth, -100, 127)),
          static_cast<uint8_t>(bound),
          age_,
          generation_};

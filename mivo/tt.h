@@ -12,7 +12,7 @@ struct TTEntry {
     uint32_t check;
     int16_t value;
     int16_t move;
-    int8_t depth;
+    int8_t depth; // as the caller counts it, within [-100, 127]
     uint8_t bound;
     uint8_t age;
     uint8_t generation; // of the table's clear() it was stored after
