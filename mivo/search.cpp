@@ -147,7 +147,7 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     return best;
 }
 
-int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
+int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int excluded) {
     Stone me = side_, opp = other(me);
     pvLength_[ply] = ply;
     selDepth_ = std::max(selDepth_, ply);
@@ -162,8 +162,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
     bool threatened = !forced && board_.hasThreat(opp, T_FLEX4);
     if (depth <= 0 && !forced && !threatened) return quiesce(alpha, beta, ply, 0);
 
-    uint64_t key = nodeKey();
-    int ttMove = -1, ttValue = 0;
+    // A search without one move is another node than the position's own: its
+    // bounds hold for the other moves only.
+    uint64_t key = nodeKey() ^ (excluded >= 0 ? exclusionKey(excluded) : 0);
+    int ttMove = -1, ttValue = 0, ttDepth = 0;
     Bound ttBound = B_NONE;
     if (const TTEntry* e = tt_.probe(key)) {
         ttMove = e->move;
@@ -173,10 +175,12 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
              (e->bound == B_UPPER && v <= alpha)))
             return v;
         ttValue = v;
+        ttDepth = e->depth;
         ttBound = static_cast<Bound>(e->bound);
     }
     // Without a hash move the ordering is a guess; a shallower look is cheaper.
-    if (ttMove < 0 && depth >= set_.noHashMoveDepth * kPly && !forced) depth -= kPly;
+    if (ttMove < 0 && depth >= set_.noHashMoveDepth * kPly && !forced && excluded < 0)
+        depth -= kPly;
     bool calm = !pv && !forced && !threatened;
     int staticEval = evaluate(me);
     // A bound from an earlier search says more than the static evaluation does.
@@ -190,22 +194,34 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
         staticEval - futilityMargin(depth) >= beta)
         return staticEval;
     // Far below alpha only a run of fours can make up the deficit; our quiescence
-    // stands pat, so this holds only where the opponent has no open three.
-    if (calm && depth <= set_.razorDepth * kPly && std::abs(alpha) < kMate &&
+    // stands pat, so this holds only where the opponent has no open three. Nor does
+    // it leave out an excluded move.
+    if (calm && excluded < 0 && depth <= set_.razorDepth * kPly && std::abs(alpha) < kMate &&
         staticEval + set_.razorMargin[plies(depth)] < alpha) {
         int v = quiesce(alpha - 1, alpha, ply, 0);
         if (v < alpha) return v;
     }
     // A free move is worth much to the opponent, so a pass is tried only well above beta.
-    if (calm && depth >= set_.nullMinDepth * kPly && std::abs(beta) < kMate &&
+    if (calm && excluded < 0 && depth >= set_.nullMinDepth * kPly && std::abs(beta) < kMate &&
         staticEval - set_.nullThreshold >= beta && !passed_[ply - 1] &&
         nullMoveCuts(beta, depth, ply, staticEval)) {
         tt_.store(key, beta, -1, depth, B_LOWER);
         return beta;
     }
 
+    int extension = 0;
+    if (excluded < 0 && !forced && ttMove >= 0 && depth >= set_.seMinDepth * kPly &&
+        (ttBound & B_LOWER) && std::abs(ttValue) < kMate &&
+        ttDepth >= depth - set_.seTtDepth * kPly) {
+        int singularBeta = ttValue - set_.seMarginPerDepth * depth / kPly;
+        extension = singular(singularBeta, beta, depth, ply, ttMove, staticEval);
+        if (budget_.stopped()) return 0;
+        if (extension == kCut) return singularBeta;
+    }
+
     auto& moves = lists_[static_cast<size_t>(ply)];
     generate(me, ply, ttMove, moves);
+    if (excluded >= 0) std::erase_if(moves, [&](const Scored& s) { return s.move == excluded; });
     auto& tried = quietsTried_[static_cast<size_t>(ply)];
     tried.clear();
     int nextDepth = forced ? depth : depth - kPly;
@@ -240,7 +256,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
         play(m);
         int v;
         if (i == 0) {
-            v = -negamax(-beta, -alpha, nextDepth, ply + 1, pv);
+            v = -negamax(-beta, -alpha, nextDepth + (m == ttMove ? extension : 0), ply + 1, pv);
         } else {
             int r = 0;
             // A reduced move keeps at least a ply.
@@ -270,10 +286,26 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
         }
         if (quiet) tried.push_back(m);
     }
-    if (bestMove < 0) return staticEval;
+    // With no other move tried, the excluded one stands alone.
+    if (bestMove < 0) return excluded >= 0 ? alpha : staticEval;
     Bound bound = best >= beta ? B_LOWER : best > startAlpha ? B_EXACT : B_UPPER;
     tt_.store(key, toTable(best, ply), bestMove, depth, bound);
     return best;
+}
+
+int Search::singular(int singularBeta, int beta, int depth, int ply, int ttMove, int staticEval) {
+    // Not below a ply: the quiescence search would not leave the move out.
+    int v = negamax(singularBeta - 1, singularBeta, std::max((depth - kPly) / 2, kPly), ply, false,
+                    ttMove);
+    evals_[ply] = staticEval; // the search without the move kept its own there
+    ++counts_.singularTests;
+    if (v < singularBeta) {
+        ++counts_.extensions;
+        return std::clamp(set_.seExtension, 0, kPly - 1);
+    }
+    if (singularBeta < beta) return 0;
+    ++counts_.multiCuts;
+    return kCut;
 }
 
 int Search::moveCount(int depth, bool improving) const {

@@ -7,6 +7,7 @@
 #include "control.h"
 #include "movegen.h"
 #include "settings.h"
+#include "splitmix.h"
 #include "tt.h"
 
 #include <cstdint>
@@ -51,6 +52,13 @@ struct SearchRequest {
     std::function<void(const Iteration&)> onIteration;
 };
 
+// How often the singular test of a hash move ran, extended it, and cut the node.
+struct SearchCounts {
+    uint64_t singularTests = 0;
+    uint64_t extensions = 0;
+    uint64_t multiCuts = 0;
+};
+
 struct SearchOutcome {
     int move = -1;
     int score = 0;
@@ -72,12 +80,18 @@ class Search {
 
     void configure(const SearchSettings& settings);
     const SearchSettings& settings() const { return set_; }
+    // Since the search was made.
+    const SearchCounts& counts() const { return counts_; }
 
   private:
     using Scored = ScoredMove;
 
-    // depth is in fractions of a ply (kPly to the ply).
-    int negamax(int alpha, int beta, int depth, int ply, bool pv);
+    // depth is in fractions of a ply (kPly to the ply). With excluded a move, the
+    // node's other moves alone, under a key of their own.
+    int negamax(int alpha, int beta, int depth, int ply, bool pv, int excluded = -1);
+    // The extension of the hash move in fractions of a ply when the other moves stay
+    // below singularBeta without it, kCut when they reach it and it is beta or more.
+    int singular(int singularBeta, int beta, int depth, int ply, int ttMove, int staticEval);
     int quiesce(int alpha, int beta, int ply, int qdepth);
     // True when letting the opponent move twice still leaves us at beta or above.
     bool nullMoveCuts(int beta, int depth, int ply, int staticEval);
@@ -113,12 +127,17 @@ class Search {
     }
     static uint64_t sideKey(Stone side) { return side == WHITE ? 0x9D2C5680u : 0; }
     uint64_t nodeKey() const { return board_.hash() ^ sideKey(side_); }
+    static uint64_t exclusionKey(int move) {
+        uint64_t state = 0x5EC0DE00u + static_cast<uint64_t>(move);
+        return splitmix(state);
+    }
 
     Board& board_;
     MoveGen gen_;
     TranspositionTable& tt_;
     Budget& budget_;
     SearchSettings set_;
+    static constexpr int kCut = -1;
     static constexpr int kReductionSpan = 64;
     int8_t reductions_[kReductionSpan][kReductionSpan] = {};
     Stone side_ = WHITE;
@@ -133,6 +152,7 @@ class Search {
     // The static evaluation at each ply, to tell whether a side's prospects improve.
     int evals_[kMaxPly + 2] = {};
     int selDepth_ = 0;
+    SearchCounts counts_;
     // Set at the ply that passed, so that the next ply does not pass again.
     bool passed_[kMaxPly + 2] = {};
 };

@@ -1,5 +1,7 @@
 #include "setting_names.h"
 
+#include "search.h"
+
 #include <charconv>
 #include <type_traits>
 #include <variant>
@@ -78,6 +80,10 @@ constexpr Named kFields[] = {
     MIVO_FIELD("lmrMinDepth", lmrMinDepth, 0, 64),
     MIVO_FIELD("blockReduction", blockReduction, 0, 64),
     MIVO_FIELD("closedBlockQuiet", closedBlockQuiet, 0, 1),
+    MIVO_FIELD("seMinDepth", seMinDepth, 1, 64),
+    MIVO_FIELD("seTtDepth", seTtDepth, 0, 64),
+    MIVO_FIELD("seMarginPerDepth", seMarginPerDepth, -1000, 1000),
+    MIVO_FIELD("seExtension", seExtension, 0, kPly - 1),
     MIVO_FIELD("noHashMoveDepth", noHashMoveDepth, 0, 64),
     MIVO_FIELD("horizonDefences", horizonDefences, 0, 256),
     MIVO_FIELD("aspirationDepth", aspirationDepth, 0, 64),

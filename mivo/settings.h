@@ -82,6 +82,17 @@ struct SearchSettings {
     // pruned and given history as a quiet move when this is set.
     int closedBlockQuiet = 1;
 
+    // Singular extension: from seMinDepth plies, a hash move whose lower bound (of a
+    // search at most seTtDepth plies short of this one) stands seMarginPerDepth a ply
+    // above what the other moves reach in a search of half the depth is searched
+    // seExtension quarters of a ply deeper (less than a ply, so that a line of
+    // extensions still loses depth at each node); when the other moves reach beta
+    // all the same, the node is cut.
+    int seMinDepth = 7;
+    int seTtDepth = 2;
+    int seMarginPerDepth = 3;
+    int seExtension = 2;
+
     // A node without a hash move at this depth or more is searched one ply shallower.
     int noHashMoveDepth = 3;
     // Defences of a threat tried at the horizon.

@@ -25,9 +25,14 @@ struct Outcome {
     int score;
 };
 
-Outcome searchTo(const Case& c, int depth, const mivo::SearchSettings& settings) {
-    mivo::Board board(c.size);
-    Stones s = parseStones(c.stones);
+struct Searched {
+    mivo::SearchOutcome out;
+    mivo::SearchCounts counts;
+};
+
+Searched searchTo(int size, const char* stones, int depth, const mivo::SearchSettings& settings) {
+    mivo::Board board(size);
+    Stones s = parseStones(stones);
     for (Point p : s.opponent) board.place(mivo::pointIndex(p.x, p.y), mivo::kOpponent);
     for (Point p : s.own) board.place(mivo::pointIndex(p.x, p.y), mivo::kOwn);
     mivo::TranspositionTable tt;
@@ -40,7 +45,19 @@ Outcome searchTo(const Case& c, int depth, const mivo::SearchSettings& settings)
     request.us = mivo::kOwn;
     request.maxDepth = depth;
     mivo::SearchOutcome out = search.run(request);
+    return {out, search.counts()};
+}
+
+Outcome searchTo(const Case& c, int depth, const mivo::SearchSettings& settings) {
+    mivo::SearchOutcome out = searchTo(c.size, c.stones, depth, settings).out;
     return {{mivo::pointX(out.move), mivo::pointY(out.move)}, out.score};
+}
+
+// Singular tests from shallow depths, so that the small fixtures meet many.
+mivo::SearchSettings shallowSingular() {
+    mivo::SearchSettings s;
+    s.seMinDepth = 3;
+    return s;
 }
 
 constexpr Case kCases[] = {
@@ -59,17 +76,19 @@ class SearchFinds : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SearchFinds, TheMoveThatHolds) {
     const Case& c = GetParam();
-    // The default root window, and one so narrow that each iteration is searched again.
+    // The default root window, one so narrow that each iteration is searched again,
+    // and singular tests at nearly every node.
     mivo::SearchSettings narrow;
     narrow.aspirationDepth = 2;
     narrow.aspirationDelta = 1;
     for (int depth : {6, 8})
-        for (const mivo::SearchSettings& settings : {mivo::SearchSettings{}, narrow}) {
+        for (const mivo::SearchSettings& settings :
+             {mivo::SearchSettings{}, narrow, shallowSingular()}) {
             Outcome got = searchTo(c, depth, settings);
             auto accepted = parseStones(c.accepted).own;
             EXPECT_NE(std::find(accepted.begin(), accepted.end(), got.move), accepted.end())
-                << "depth " << depth << ", window " << settings.aspirationDelta << ": played "
-                << text(got.move);
+                << "depth " << depth << ", window " << settings.aspirationDelta
+                << ", singular from " << settings.seMinDepth << ": played " << text(got.move);
             if (c.won) {
                 EXPECT_GE(got.score, mivo::kMate) << "depth " << depth;
             }
@@ -78,5 +97,24 @@ TEST_P(SearchFinds, TheMoveThatHolds) {
 
 INSTANTIATE_TEST_SUITE_P(Positions, SearchFinds, ::testing::ValuesIn(kCases),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Middle games where some hash moves stand alone and some do not.
+constexpr const char* kMiddleGames[] = {
+    "X 8,6 7,5 6,4 10,7 O 7,7 6,5 8,4 9,7",
+    "X 8,8 9,7 10,6 7,10 5,9 5,7 O 7,7 9,6 10,8 7,9 6,8 10,9",
+    "X 6,7 5,8 5,10 6,10 8,8 4,10 O 7,7 9,4 4,9 6,6 5,9 6,8",
+};
+
+// A search without the hash move that took the node's own entry would meet the
+// hash move's bound there and fail high every time: nothing would be extended.
+TEST(SingularTest, ExtendsSomeHashMovesAndCutsSomeNodes) {
+    for (const char* stones : kMiddleGames) {
+        SCOPED_TRACE(stones);
+        mivo::SearchCounts n = searchTo(15, stones, 10, shallowSingular()).counts;
+        EXPECT_GT(n.extensions, 0u);
+        EXPECT_GT(n.multiCuts, 0u);
+        EXPECT_LT(n.extensions + n.multiCuts, n.singularTests);
+    }
+}
 
 } // namespace
