@@ -180,7 +180,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     }
     // Without a hash move the ordering is a guess; a shallower look is cheaper.
     if (ttMove < 0 && depth >= set_.noHashMoveDepth * kPly && !forced && excluded < 0)
-        depth -= kPly;
+        depth -= pv ? set_.noHashReductionPv : set_.noHashReduction;
     bool calm = !pv && !forced && !threatened;
     int staticEval = evaluate(me);
     // A bound from an earlier search says more than the static evaluation does.

@@ -93,8 +93,11 @@ struct SearchSettings {
     int seMarginPerDepth = 3;
     int seExtension = 2;
 
-    // A node without a hash move at this depth or more is searched one ply shallower.
+    // A node without a hash move at this depth or more is searched shallower, by
+    // quarters of a ply, on the principal line and off it.
     int noHashMoveDepth = 3;
+    int noHashReductionPv = 4;
+    int noHashReduction = 8;
     // Defences of a threat tried at the horizon.
     int horizonDefences = 1;
 
