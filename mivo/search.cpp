@@ -176,7 +176,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv) {
         ttBound = static_cast<Bound>(e->bound);
     }
     // Without a hash move the ordering is a guess; a shallower look is cheaper.
-    if (ttMove < 0 && depth >= set_.noHashMoveDepth * kPly && !forced) depth -= kPly;
+    if (ttMove < 0 && depth >= set_.noHashMoveDepth * kPly && !forced)
+        depth -= pv ? set_.noHashReductionPv : set_.noHashReduction;
     bool calm = !pv && !forced && !threatened;
     int staticEval = evaluate(me);
     // A bound from an earlier search says more than the static evaluation does.

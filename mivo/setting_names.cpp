@@ -79,6 +79,8 @@ constexpr Named kFields[] = {
     MIVO_FIELD("blockReduction", blockReduction, 0, 64),
     MIVO_FIELD("closedBlockQuiet", closedBlockQuiet, 0, 1),
     MIVO_FIELD("noHashMoveDepth", noHashMoveDepth, 0, 64),
+    MIVO_FIELD("noHashReductionPv", noHashReductionPv, 0, 16),
+    MIVO_FIELD("noHashReduction", noHashReduction, 0, 16),
     MIVO_FIELD("horizonDefences", horizonDefences, 0, 256),
     MIVO_FIELD("aspirationDepth", aspirationDepth, 0, 64),
     MIVO_FIELD("aspirationDelta", aspirationDelta, 1, kBig),

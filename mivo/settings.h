@@ -82,8 +82,11 @@ struct SearchSettings {
     // pruned and given history as a quiet move when this is set.
     int closedBlockQuiet = 1;
 
-    // A node without a hash move at this depth or more is searched one ply shallower.
+    // A node without a hash move at this depth or more is searched shallower, by
+    // quarters of a ply, on the principal line and off it.
     int noHashMoveDepth = 3;
+    int noHashReductionPv = 2;
+    int noHashReduction = 4;
     // Defences of a threat tried at the horizon.
     int horizonDefences = 1;
 
