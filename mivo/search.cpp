@@ -181,12 +181,6 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     // Without a hash move the ordering is a guess; a shallower look is cheaper.
     if (ttMove < 0 && depth >= set_.noHashMoveDepth * kPly && !forced && excluded < 0)
         depth -= kPly;
-    // On the principal line, a hash move of a shallower search has not been chosen
-    // here in the iterations since; the further it lags, the shallower the look that
-    // finds out whether it still holds. A ply is always left.
-    if (pv && ttMove >= 0 && !forced && depth > kPly)
-        depth -= std::clamp((depth - ttDepth) * set_.staleHashPerPly / kPly, 0,
-                            std::min(set_.staleHashMax, depth - kPly));
     bool calm = !pv && !forced && !threatened;
     int staticEval = evaluate(me);
     // A bound from an earlier search says more than the static evaluation does.

@@ -85,8 +85,6 @@ constexpr Named kFields[] = {
     MIVO_FIELD("seMarginPerDepth", seMarginPerDepth, -1000, 1000),
     MIVO_FIELD("seExtension", seExtension, 0, kPly - 1),
     MIVO_FIELD("noHashMoveDepth", noHashMoveDepth, 0, 64),
-    MIVO_FIELD("staleHashPerPly", staleHashPerPly, 0, 64),
-    MIVO_FIELD("staleHashMax", staleHashMax, 0, 256),
     MIVO_FIELD("horizonDefences", horizonDefences, 0, 256),
     MIVO_FIELD("aspirationDepth", aspirationDepth, 0, 64),
     MIVO_FIELD("aspirationDelta", aspirationDelta, 1, kBig),

@@ -95,11 +95,6 @@ struct SearchSettings {
 
     // A node without a hash move at this depth or more is searched one ply shallower.
     int noHashMoveDepth = 3;
-    // A principal-line node whose hash move comes from a shallower search is searched
-    // staleHashPerPly quarters of a ply shallower for each ply of the difference, at
-    // most staleHashMax quarters.
-    int staleHashPerPly = 1;
-    int staleHashMax = 12;
     // Defences of a threat tried at the horizon.
     int horizonDefences = 1;
 

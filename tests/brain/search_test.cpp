@@ -77,23 +77,18 @@ class SearchFinds : public ::testing::TestWithParam<Case> {};
 TEST_P(SearchFinds, TheMoveThatHolds) {
     const Case& c = GetParam();
     // The default root window, one so narrow that each iteration is searched again,
-    // singular tests at nearly every node, and a principal line cut a ply short for
-    // each ply its hash moves lag.
+    // and singular tests at nearly every node.
     mivo::SearchSettings narrow;
     narrow.aspirationDepth = 2;
     narrow.aspirationDelta = 1;
-    mivo::SearchSettings stale;
-    stale.staleHashPerPly = mivo::kPly;
-    stale.staleHashMax = 64 * mivo::kPly;
     for (int depth : {6, 8})
         for (const mivo::SearchSettings& settings :
-             {mivo::SearchSettings{}, narrow, shallowSingular(), stale}) {
+             {mivo::SearchSettings{}, narrow, shallowSingular()}) {
             Outcome got = searchTo(c, depth, settings);
             auto accepted = parseStones(c.accepted).own;
             EXPECT_NE(std::find(accepted.begin(), accepted.end(), got.move), accepted.end())
                 << "depth " << depth << ", window " << settings.aspirationDelta
-                << ", singular from " << settings.seMinDepth << ", stale "
-                << settings.staleHashPerPly << ": played " << text(got.move);
+                << ", singular from " << settings.seMinDepth << ": played " << text(got.move);
             if (c.won) {
                 EXPECT_GE(got.score, mivo::kMate) << "depth " << depth;
             }
