@@ -224,9 +224,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     if (excluded >= 0) std::erase_if(moves, [&](const Scored& s) { return s.move == excluded; });
     auto& tried = quietsTried_[static_cast<size_t>(ply)];
     tried.clear();
-    // The reply to a four is forced and takes little of the depth: a run of fours
-    // is searched nearly to its end.
-    int nextDepth = depth - (forced ? set_.forcedReplyCost : kPly);
+    int nextDepth = forced ? depth : depth - kPly;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
         pickByOrder(moves, i);

@@ -93,9 +93,6 @@ struct SearchSettings {
     int seMarginPerDepth = 3;
     int seExtension = 2;
 
-    // Quarters of a ply that the forced reply to a four takes.
-    int forcedReplyCost = 1;
-
     // A node without a hash move at this depth or more is searched shallower, by
     // quarters of a ply, on the principal line and off it.
     int noHashMoveDepth = 3;

@@ -77,22 +77,18 @@ class SearchFinds : public ::testing::TestWithParam<Case> {};
 TEST_P(SearchFinds, TheMoveThatHolds) {
     const Case& c = GetParam();
     // The default root window, one so narrow that each iteration is searched again,
-    // singular tests at nearly every node, and a whole ply taken by each forced
-    // reply, where the quiescence of fours must still see the wins by fours.
+    // and singular tests at nearly every node.
     mivo::SearchSettings narrow;
     narrow.aspirationDepth = 2;
     narrow.aspirationDelta = 1;
-    mivo::SearchSettings forcedPly;
-    forcedPly.forcedReplyCost = mivo::kPly;
     for (int depth : {6, 8})
         for (const mivo::SearchSettings& settings :
-             {mivo::SearchSettings{}, narrow, shallowSingular(), forcedPly}) {
+             {mivo::SearchSettings{}, narrow, shallowSingular()}) {
             Outcome got = searchTo(c, depth, settings);
             auto accepted = parseStones(c.accepted).own;
             EXPECT_NE(std::find(accepted.begin(), accepted.end(), got.move), accepted.end())
                 << "depth " << depth << ", window " << settings.aspirationDelta
-                << ", singular from " << settings.seMinDepth << ", forced reply "
-                << settings.forcedReplyCost << ": played " << text(got.move);
+                << ", singular from " << settings.seMinDepth << ": played " << text(got.move);
             if (c.won) {
                 EXPECT_GE(got.score, mivo::kMate) << "depth " << depth;
             }
