@@ -37,9 +37,9 @@ void Search::configure(const SearchSettings& settings) {
     for (int d = 0; d < kReductionSpan; ++d)
         for (int i = 0; i < kReductionSpan; ++i)
             reductions_[d][i] = static_cast<int8_t>(
-                d < 2 || i < 2 ? 0
-                               : std::lround(kPly * (set_.lmrBase +
-                                                     std::log(d) * std::log(i) / set_.lmrDivisor)));
+                kPly * static_cast<int>(d < 2 || i < 2 ? 0
+                                                       : set_.lmrBase + std::log(d) * std::log(i) /
+                                                                            set_.lmrDivisor));
 }
 
 int Search::reduction(int depth, size_t i) const {

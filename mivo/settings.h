@@ -70,11 +70,9 @@ struct SearchSettings {
     int moveCountPerPly = 2;
     int moveCountWorse = 60;
 
-    // Late-move reductions, in plies to the nearest quarter: lmrBase + ln(depth)
-    // ln(index) / lmrDivisor, one more off the principal line, then lmrOffset taken
-    // back. The base is half a ply below the one the table had when it was floored to
-    // whole plies, so that the reductions stay as large on the whole.
-    double lmrBase = -0.06;
+    // Late-move reductions: lmrBase + ln(depth) ln(index) / lmrDivisor, one more
+    // off the principal line, then lmrOffset taken back.
+    double lmrBase = 0.44;
     double lmrDivisor = 1.53;
     int lmrOffset = 1;
     int lmrMinDepth = 2;
