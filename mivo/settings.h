@@ -78,7 +78,7 @@ struct SearchSettings {
     double lmrDivisor = 1.53;
     int lmrOffset = 1;
     int lmrHistoryDiv = 2048;
-    int lmrWorse = 2;
+    int lmrWorse = 0;
     int lmrMinDepth = 2;
     // Plies off a late move that only takes the point of the opponent's open three.
     int blockReduction = 1;
