@@ -71,14 +71,13 @@ struct SearchSettings {
     int moveCountWorse = 60;
 
     // Late-move reductions: lmrBase + ln(depth) ln(index) / lmrDivisor whole plies,
-    // one more off the principal line, then lmrOffset taken back; then, in quarters
-    // of a ply, the move's history / lmrHistoryDiv less, and lmrWorse more at a node
-    // whose evaluation lies no higher than two plies before.
+    // one more off the principal line, then lmrOffset taken back; then lmrWorse
+    // quarters of a ply more at a node whose evaluation lies no higher than two
+    // plies before.
     double lmrBase = 0.44;
     double lmrDivisor = 1.53;
     int lmrOffset = 1;
-    int lmrHistoryDiv = 2048;
-    int lmrWorse = 0;
+    int lmrWorse = 2;
     int lmrMinDepth = 2;
     // Plies off a late move that only takes the point of the opponent's open three.
     int blockReduction = 1;
