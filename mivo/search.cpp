@@ -42,10 +42,9 @@ void Search::configure(const SearchSettings& settings) {
                                                                             set_.lmrDivisor));
 }
 
-int Search::reduction(int depth, size_t i, bool improving) const {
-    int r = reductions_[std::min(plies(depth), kReductionSpan - 1)]
-                       [std::min<size_t>(i, kReductionSpan - 1)];
-    return improving ? r : r + set_.lmrWorse;
+int Search::reduction(int depth, size_t i) const {
+    return reductions_[std::min(plies(depth), kReductionSpan - 1)]
+                      [std::min<size_t>(i, kReductionSpan - 1)];
 }
 
 int Search::evaluate(Stone me) const {
@@ -262,7 +261,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             int r = 0;
             // A reduced move keeps at least a ply.
             if (quiet && !forced && !threatened && depth >= set_.lmrMinDepth * kPly) {
-                r = reduction(depth, i, improving) + (pv ? 0 : kPly);
+                r = reduction(depth, i) + (pv ? 0 : kPly);
                 r = std::clamp(r - set_.lmrOffset * kPly, 0, nextDepth - kPly);
             } else if (slowBlock && depth >= set_.lmrMinDepth * kPly) {
                 r = std::clamp(set_.blockReduction * kPly, 0, nextDepth - kPly);

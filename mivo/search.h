@@ -108,9 +108,8 @@ class Search {
     void generate(Stone me, int ply, int ttMove, std::vector<Scored>& out);
     // A quiet move m cut the node off after the quiet moves tried.
     void reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
-    // Of the i-th move, in fractions of a ply like the depths below: more where the
-    // node's evaluation does not rise.
-    int reduction(int depth, size_t i, bool improving) const;
+    // In fractions of a ply, like the depths below.
+    int reduction(int depth, size_t i) const;
     // Moves but our fours that a calm node of this depth keeps.
     int moveCount(int depth, bool improving) const;
     // How far above beta the static evaluation must lie for a calm node to be cut.

@@ -77,7 +77,6 @@ constexpr Named kFields[] = {
     MIVO_FIELD("lmrBase", lmrBase, -10, 10),
     MIVO_FIELD("lmrDivisor", lmrDivisor, 0.5, 100),
     MIVO_FIELD("lmrOffset", lmrOffset, -64, 64),
-    MIVO_FIELD("lmrWorse", lmrWorse, -64, 64),
     MIVO_FIELD("lmrMinDepth", lmrMinDepth, 0, 64),
     MIVO_FIELD("blockReduction", blockReduction, 0, 64),
     MIVO_FIELD("closedBlockQuiet", closedBlockQuiet, 0, 1),

@@ -70,14 +70,11 @@ struct SearchSettings {
     int moveCountPerPly = 2;
     int moveCountWorse = 60;
 
-    // Late-move reductions: lmrBase + ln(depth) ln(index) / lmrDivisor whole plies,
-    // one more off the principal line, then lmrOffset taken back; then lmrWorse
-    // quarters of a ply more at a node whose evaluation lies no higher than two
-    // plies before.
+    // Late-move reductions: lmrBase + ln(depth) ln(index) / lmrDivisor, one more
+    // off the principal line, then lmrOffset taken back.
     double lmrBase = 0.44;
     double lmrDivisor = 1.53;
     int lmrOffset = 1;
-    int lmrWorse = 2;
     int lmrMinDepth = 2;
     // Plies off a late move that only takes the point of the opponent's open three.
     int blockReduction = 1;
