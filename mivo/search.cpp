@@ -253,11 +253,6 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             continue;
         // Taking away the point of the opponent's open three is a slow defence.
         bool slowBlock = calm && stage == S_BUILD && board_.threat(m, me) < T_F3;
-        // Late threes and blocks of fours seldom cut a calm node off; a whole ply off
-        // them costs too much, a fraction may not.
-        bool lateThreat = calm && !quiet && !slowBlock &&
-                          (stage == S_BUILD || stage == S_DEFENCE) &&
-                          static_cast<int>(i) >= set_.lateThreatMoves;
         play(m);
         int v;
         if (i == 0) {
@@ -270,8 +265,6 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
                 r = std::clamp(r - set_.lmrOffset * kPly, 0, nextDepth - kPly);
             } else if (slowBlock && depth >= set_.lmrMinDepth * kPly) {
                 r = std::clamp(set_.blockReduction * kPly, 0, nextDepth - kPly);
-            } else if (lateThreat && depth >= set_.lmrMinDepth * kPly) {
-                r = std::clamp(set_.lateThreatReduction, 0, nextDepth - kPly);
             }
             v = -negamax(-alpha - 1, -alpha, nextDepth - r, ply + 1, false);
             if (v > alpha && r > 0) v = -negamax(-alpha - 1, -alpha, nextDepth, ply + 1, false);

@@ -79,8 +79,6 @@ constexpr Named kFields[] = {
     MIVO_FIELD("lmrOffset", lmrOffset, -64, 64),
     MIVO_FIELD("lmrMinDepth", lmrMinDepth, 0, 64),
     MIVO_FIELD("blockReduction", blockReduction, 0, 64),
-    MIVO_FIELD("lateThreatMoves", lateThreatMoves, 0, 1024),
-    MIVO_FIELD("lateThreatReduction", lateThreatReduction, 0, 256),
     MIVO_FIELD("closedBlockQuiet", closedBlockQuiet, 0, 1),
     MIVO_FIELD("seMinDepth", seMinDepth, 1, 64),
     MIVO_FIELD("seTtDepth", seTtDepth, 0, 64),

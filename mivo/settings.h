@@ -78,10 +78,6 @@ struct SearchSettings {
     int lmrMinDepth = 2;
     // Plies off a late move that only takes the point of the opponent's open three.
     int blockReduction = 1;
-    // Quarters of a ply off the other threes and blocks of fours of a calm node
-    // after its first lateThreatMoves moves.
-    int lateThreatMoves = 3;
-    int lateThreatReduction = 1;
     // A block of the opponent's closed three where we make no three is reduced,
     // pruned and given history as a quiet move when this is set.
     int closedBlockQuiet = 1;
