@@ -28,7 +28,7 @@ constexpr int kQuiesceDepth = -100;
 
 Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
     : board_(board), gen_(board), tt_(tt), budget_(budget), lists_(kMaxPly + 2),
-      quietsTried_(kMaxPly + 2), movesTried_(kMaxPly + 2) {
+      quietsTried_(kMaxPly + 2) {
     configure(SearchSettings{});
 }
 
@@ -63,12 +63,9 @@ bool Search::settled(Stone me, int ply, int& score) const {
 
 void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     Stone opp = other(me);
-    int before = earlier(ply, 1), ours = set_.followUps ? earlier(ply, 2) : -1;
     gen_.node(me, out, [&](int p) {
         int order = board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs +
-                    history_[me - 1][p] / set_.historyScale +
-                    replies_.at(me, before, p) / set_.replyHistoryScale +
-                    followUps_.at(me, ours, p) / set_.followUpScale;
+                    history_[me - 1][p] / set_.historyScale;
         if (p == ttMove)
             order += 1 << 28;
         else if (p == killers_[ply][0])
@@ -98,27 +95,6 @@ void Search::reward(Stone me, int move, int depth, int ply, const std::vector<in
         killers_[ply][1] = killers_[ply][0];
         killers_[ply][0] = move;
     }
-}
-
-void Search::rewardPairs(Stone me, int move, int depth, int ply, const std::vector<int>& tried) {
-    int d = plies(depth);
-    int bonus = std::min(set_.replyHistoryPerDepth * d * d, set_.replyHistoryBonusLimit);
-    int limit = set_.replyHistoryLimit;
-    int before = earlier(ply, 1), ours = set_.followUps ? earlier(ply, 2) : -1;
-    replies_.update(me, before, move, bonus, limit);
-    followUps_.update(me, ours, move, bonus, limit);
-    for (int q : tried) {
-        replies_.update(me, before, q, -bonus, limit);
-        followUps_.update(me, ours, q, -bonus, limit);
-    }
-}
-
-int Search::earlier(int ply, int back) const {
-    if (ply >= back) return line_[ply - back];
-    // Only the moves of the root and of ply 1 are asked for here, and neither passes,
-    // so the board's own record holds the move.
-    int i = board_.stones() - back;
-    return i >= 0 ? board_.moveAt(i) : -1;
 }
 
 int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
@@ -248,8 +224,6 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     if (excluded >= 0) std::erase_if(moves, [&](const Scored& s) { return s.move == excluded; });
     auto& tried = quietsTried_[static_cast<size_t>(ply)];
     tried.clear();
-    auto& all = movesTried_[static_cast<size_t>(ply)];
-    all.clear();
     int nextDepth = forced ? depth : depth - kPly;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
@@ -279,7 +253,6 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             continue;
         // Taking away the point of the opponent's open three is a slow defence.
         bool slowBlock = calm && stage == S_BUILD && board_.threat(m, me) < T_F3;
-        line_[ply] = m;
         play(m);
         int v;
         if (i == 0) {
@@ -309,12 +282,9 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         }
         if (alpha >= beta) {
             if (quiet) reward(me, m, std::max(depth, 0), ply, tried);
-            if (!forced && (quiet || set_.replyAllMoves))
-                rewardPairs(me, m, std::max(depth, 0), ply, set_.replyAllMoves ? all : tried);
             break;
         }
         if (quiet) tried.push_back(m);
-        all.push_back(m);
     }
     // With no other move tried, the excluded one stands alone.
     if (bestMove < 0) return excluded >= 0 ? alpha : staticEval;
@@ -356,7 +326,6 @@ bool Search::nullMoveCuts(int beta, int depth, int ply, int staticEval) {
         set_.nullBase + depth / (set_.nullDivisor * kPly) +
         std::min((staticEval - beta - set_.nullThreshold) / set_.nullMargin, set_.nullMarginPlies);
     passed_[ply] = true;
-    line_[ply] = -1;
     side_ = other(side_);
     int v = -negamax(-beta, -beta + 1, depth - (1 + r) * kPly, ply + 1, false);
     side_ = other(side_);
@@ -377,7 +346,6 @@ int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int bet
                           std::vector<int>& bestPv) {
     int bestScore = -kWin - 1;
     for (size_t i = 0; i < moves.size(); ++i) {
-        line_[0] = moves[i];
         play(moves[i]);
         int child = (depth - 1) * kPly, v;
         if (i == 0) {
@@ -440,8 +408,6 @@ SearchOutcome Search::run(const SearchRequest& request) {
     for (auto& k : killers_) k[0] = k[1] = -1;
     for (auto& side : history_)
         for (int& h : side) h /= 2;
-    replies_.halve();
-    followUps_.halve();
     std::vector<int> moves = orderedCandidates(request.us, -1, 0);
     evals_[0] = evaluate(request.us);
     leaveOut(moves, request.avoid);
