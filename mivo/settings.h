@@ -97,7 +97,7 @@ struct SearchSettings {
     // quarters of a ply, on the principal line and off it.
     int noHashMoveDepth = 3;
     int noHashReductionPv = 4;
-    int noHashReduction = 8;
+    int noHashReduction = 12;
     // Defences of a threat tried at the horizon.
     int horizonDefences = 1;
 
