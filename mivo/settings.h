@@ -96,7 +96,7 @@ struct SearchSettings {
     // A node without a hash move at this depth or more is searched shallower, by
     // quarters of a ply, on the principal line and off it.
     int noHashMoveDepth = 3;
-    int noHashReductionPv = 4;
+    int noHashReductionPv = 8;
     int noHashReduction = 8;
     // Defences of a threat tried at the horizon.
     int horizonDefences = 1;
