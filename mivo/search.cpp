@@ -35,11 +35,12 @@ Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
 void Search::configure(const SearchSettings& settings) {
     set_ = settings;
     for (int d = 0; d < kReductionSpan; ++d)
-        for (int i = 0; i < kReductionSpan; ++i)
-            reductions_[d][i] = static_cast<int8_t>(
-                kPly * static_cast<int>(d < 2 || i < 2 ? 0
-                                                       : set_.lmrBase + std::log(d) * std::log(i) /
-                                                                            set_.lmrDivisor));
+        for (int i = 0; i < kReductionSpan; ++i) {
+            double r =
+                d < 2 || i < 2 ? 0 : set_.lmrBase + std::log(d) * std::log(i) / set_.lmrDivisor;
+            // The tuner's far settings would overflow the table's bytes.
+            reductions_[d][i] = static_cast<int8_t>(kPly * std::clamp(static_cast<int>(r), 0, 31));
+        }
 }
 
 int Search::reduction(int depth, size_t i) const {
