@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace mivo {
@@ -52,11 +53,13 @@ struct SearchRequest {
     std::function<void(const Iteration&)> onIteration;
 };
 
-// How often the singular test of a hash move ran, extended it, and cut the node.
+// How often the singular test of a hash move ran, extended it, cut the node, and
+// shortened the hash move.
 struct SearchCounts {
     uint64_t singularTests = 0;
     uint64_t extensions = 0;
     uint64_t multiCuts = 0;
+    uint64_t shortened = 0;
 };
 
 struct SearchOutcome {
@@ -90,8 +93,10 @@ class Search {
     // node's other moves alone, under a key of their own.
     int negamax(int alpha, int beta, int depth, int ply, bool pv, int excluded = -1);
     // The extension of the hash move in fractions of a ply when the other moves stay
-    // below singularBeta without it, kCut when they reach it and it is beta or more.
-    int singular(int singularBeta, int beta, int depth, int ply, int ttMove, int staticEval);
+    // below singularBeta without it, kCut when they reach it and it is beta or more;
+    // negative when they reach it and the hash value is beta or more.
+    int singular(int singularBeta, int beta, int ttValue, int depth, int ply, int ttMove,
+                 int staticEval);
     int quiesce(int alpha, int beta, int ply, int qdepth);
     // True when letting the opponent move twice still leaves us at beta or above.
     bool nullMoveCuts(int beta, int depth, int ply, int staticEval);
@@ -137,7 +142,7 @@ class Search {
     TranspositionTable& tt_;
     Budget& budget_;
     SearchSettings set_;
-    static constexpr int kCut = -1;
+    static constexpr int kCut = std::numeric_limits<int>::min();
     static constexpr int kReductionSpan = 64;
     int8_t reductions_[kReductionSpan][kReductionSpan] = {};
     Stone side_ = WHITE;

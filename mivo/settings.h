@@ -87,11 +87,14 @@ struct SearchSettings {
     // above what the other moves reach in a search of half the depth is searched
     // seExtension quarters of a ply deeper (less than a ply, so that a line of
     // extensions still loses depth at each node); when the other moves reach beta
-    // all the same, the node is cut.
+    // all the same, the node is cut. When they reach singularBeta below beta and the
+    // hash value is beta or more, the hash move is searched seFailHighReduction
+    // quarters of a ply shallower.
     int seMinDepth = 7;
     int seTtDepth = 2;
     int seMarginPerDepth = 3;
     int seExtension = 2;
+    int seFailHighReduction = 3;
 
     // A node without a hash move at this depth or more is searched shallower, by
     // quarters of a ply, on the principal line and off it.
