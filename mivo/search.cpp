@@ -215,7 +215,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         (ttBound & B_LOWER) && std::abs(ttValue) < kMate &&
         ttDepth >= depth - set_.seTtDepth * kPly) {
         int singularBeta = ttValue - set_.seMarginPerDepth * depth / kPly;
-        extension = singular(singularBeta, beta, ttValue, depth, ply, ttMove, staticEval);
+        extension = singular(singularBeta, beta, ttValue, depth, ply, pv, ttMove, staticEval);
         if (budget_.stopped()) return 0;
         if (extension == kCut) return singularBeta;
     }
@@ -257,7 +257,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         play(m);
         int v;
         if (i == 0) {
-            v = -negamax(-beta, -alpha, nextDepth + (m == ttMove ? extension : 0), ply + 1, pv);
+            int ext = m == ttMove ? extension : 0;
+            lineExtra_[ply] = std::max(ext - set_.seExtension, 0);
+            v = -negamax(-beta, -alpha, nextDepth + ext, ply + 1, pv);
+            lineExtra_[ply] = 0;
         } else {
             int r = 0;
             // A reduced move keeps at least a ply.
@@ -294,8 +297,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     return best;
 }
 
-int Search::singular(int singularBeta, int beta, int ttValue, int depth, int ply, int ttMove,
-                     int staticEval) {
+int Search::singular(int singularBeta, int beta, int ttValue, int depth, int ply, bool pv,
+                     int ttMove, int staticEval) {
     // Not below a ply: the quiescence search would not leave the move out.
     int v = negamax(singularBeta - 1, singularBeta, std::max((depth - kPly) / 2, kPly), ply, false,
                     ttMove);
@@ -303,7 +306,16 @@ int Search::singular(int singularBeta, int beta, int ttValue, int depth, int ply
     ++counts_.singularTests;
     if (v < singularBeta) {
         ++counts_.extensions;
-        return std::clamp(set_.seExtension, 0, kPly - 1);
+        int single = std::clamp(set_.seExtension, 0, kPly - 1);
+        // Far below the bound, off the principal line, the move is alone beyond
+        // doubt; the line's budget keeps such extensions from going on without end.
+        int twice = std::clamp(set_.seDoubleExtension, single, kPly);
+        if (!pv && v < singularBeta - set_.seDoubleMargin &&
+            lineExtra(ply) + twice - single <= set_.seExtraLimit) {
+            ++counts_.doubled;
+            return twice;
+        }
+        return single;
     }
     if (singularBeta >= beta) {
         ++counts_.multiCuts;
@@ -314,6 +326,12 @@ int Search::singular(int singularBeta, int beta, int ttValue, int depth, int ply
     if (ttValue < beta) return 0;
     ++counts_.shortened;
     return -std::clamp(set_.seFailHighReduction, 0, kPly * 2);
+}
+
+int Search::lineExtra(int ply) const {
+    int sum = 0;
+    for (int p = 0; p < ply; ++p) sum += lineExtra_[p];
+    return sum;
 }
 
 int Search::moveCount(int depth, bool improving) const {
