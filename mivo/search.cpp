@@ -215,7 +215,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         (ttBound & B_LOWER) && std::abs(ttValue) < kMate &&
         ttDepth >= depth - set_.seTtDepth * kPly) {
         int singularBeta = ttValue - set_.seMarginPerDepth * depth / kPly;
-        extension = singular(singularBeta, beta, ttValue, depth, ply, pv, ttMove, staticEval);
+        extension = singular(singularBeta, beta, depth, ply, pv, ttMove, staticEval);
         if (budget_.stopped()) return 0;
         if (extension == kCut) return singularBeta;
     }
@@ -297,8 +297,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     return best;
 }
 
-int Search::singular(int singularBeta, int beta, int ttValue, int depth, int ply, bool pv,
-                     int ttMove, int staticEval) {
+int Search::singular(int singularBeta, int beta, int depth, int ply, bool pv, int ttMove,
+                     int staticEval) {
     // Not below a ply: the quiescence search would not leave the move out.
     int v = negamax(singularBeta - 1, singularBeta, std::max((depth - kPly) / 2, kPly), ply, false,
                     ttMove);
@@ -317,15 +317,9 @@ int Search::singular(int singularBeta, int beta, int ttValue, int depth, int ply
         }
         return single;
     }
-    if (singularBeta >= beta) {
-        ++counts_.multiCuts;
-        return kCut;
-    }
-    // Another move holds nearly as well and the hash move is likely to fail high
-    // all the same: it need not be searched to the full depth.
-    if (ttValue < beta) return 0;
-    ++counts_.shortened;
-    return -std::clamp(set_.seFailHighReduction, 0, kPly * 2);
+    if (singularBeta < beta) return 0;
+    ++counts_.multiCuts;
+    return kCut;
 }
 
 int Search::lineExtra(int ply) const {

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <vector>
 
 namespace mivo {
@@ -53,13 +52,11 @@ struct SearchRequest {
     std::function<void(const Iteration&)> onIteration;
 };
 
-// How often the singular test of a hash move ran, extended it, cut the node, and
-// shortened the hash move.
+// How often the singular test of a hash move ran, extended it, and cut the node.
 struct SearchCounts {
     uint64_t singularTests = 0;
     uint64_t extensions = 0;
     uint64_t multiCuts = 0;
-    uint64_t shortened = 0;
     uint64_t doubled = 0; // of the extensions
 };
 
@@ -94,9 +91,8 @@ class Search {
     // node's other moves alone, under a key of their own.
     int negamax(int alpha, int beta, int depth, int ply, bool pv, int excluded = -1);
     // The extension of the hash move in fractions of a ply when the other moves stay
-    // below singularBeta without it, kCut when they reach it and it is beta or more;
-    // negative when they reach it and the hash value is beta or more.
-    int singular(int singularBeta, int beta, int ttValue, int depth, int ply, bool pv, int ttMove,
+    // below singularBeta without it, kCut when they reach it and it is beta or more.
+    int singular(int singularBeta, int beta, int depth, int ply, bool pv, int ttMove,
                  int staticEval);
     // Quarters of a ply that the nodes above this one extended beyond seExtension.
     int lineExtra(int ply) const;
@@ -145,7 +141,7 @@ class Search {
     TranspositionTable& tt_;
     Budget& budget_;
     SearchSettings set_;
-    static constexpr int kCut = std::numeric_limits<int>::min();
+    static constexpr int kCut = -1;
     static constexpr int kReductionSpan = 64;
     int8_t reductions_[kReductionSpan][kReductionSpan] = {};
     Stone side_ = WHITE;

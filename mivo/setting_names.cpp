@@ -84,7 +84,6 @@ constexpr Named kFields[] = {
     MIVO_FIELD("seTtDepth", seTtDepth, 0, 64),
     MIVO_FIELD("seMarginPerDepth", seMarginPerDepth, -1000, 1000),
     MIVO_FIELD("seExtension", seExtension, 0, kPly - 1),
-    MIVO_FIELD("seFailHighReduction", seFailHighReduction, 0, 2 * kPly),
     MIVO_FIELD("seDoubleMargin", seDoubleMargin, 0, 10000),
     MIVO_FIELD("seDoubleExtension", seDoubleExtension, 0, kPly),
     MIVO_FIELD("seExtraLimit", seExtraLimit, 0, 64 * kPly),

@@ -87,14 +87,11 @@ struct SearchSettings {
     // above what the other moves reach in a search of half the depth is searched
     // seExtension quarters of a ply deeper (less than a ply, so that a line of
     // extensions still loses depth at each node); when the other moves reach beta
-    // all the same, the node is cut. When they reach singularBeta below beta and the
-    // hash value is beta or more, the hash move is searched seFailHighReduction
-    // quarters of a ply shallower.
+    // all the same, the node is cut.
     int seMinDepth = 7;
     int seTtDepth = 2;
     int seMarginPerDepth = 3;
     int seExtension = 2;
-    int seFailHighReduction = 3;
     // Off the principal line, a hash move seDoubleMargin points or more alone is
     // extended seDoubleExtension quarters (at most a ply), as long as the line's
     // extensions beyond seExtension stay within seExtraLimit quarters.

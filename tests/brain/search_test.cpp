@@ -113,8 +113,7 @@ TEST(SingularTest, ExtendsSomeHashMovesAndCutsSomeNodes) {
         mivo::SearchCounts n = searchTo(15, stones, 10, shallowSingular()).counts;
         EXPECT_GT(n.extensions, 0u);
         EXPECT_GT(n.multiCuts, 0u);
-        EXPECT_GT(n.shortened, 0u);
-        EXPECT_LT(n.extensions + n.multiCuts + n.shortened, n.singularTests);
+        EXPECT_LT(n.extensions + n.multiCuts, n.singularTests);
     }
 }
 
