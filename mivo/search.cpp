@@ -268,9 +268,6 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             } else if (slowBlock && depth >= set_.lmrMinDepth * kPly) {
                 r = std::clamp(set_.blockReduction * kPly, 0, nextDepth - kPly);
             }
-            if (cut && calm && !quiet && stage != S_FOUR &&
-                static_cast<int>(i) >= set_.cutLateMoves && depth >= set_.lmrMinDepth * kPly)
-                r = std::clamp(r + set_.cutReduction, 0, nextDepth - kPly);
             v = -negamax(-alpha - 1, -alpha, nextDepth - r, ply + 1, false, -1, !cut);
             if (v > alpha && r > 0)
                 v = -negamax(-alpha - 1, -alpha, nextDepth, ply + 1, false, -1, !cut);

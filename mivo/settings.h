@@ -81,12 +81,6 @@ struct SearchSettings {
     // A block of the opponent's closed three where we make no three is reduced,
     // pruned and given history as a quiet move when this is set.
     int closedBlockQuiet = 1;
-    // At a calm node expected to fail high, a move from the cutLateMoves-th on
-    // (0 the first) that is neither quiet nor our four, a three or a block, is
-    // reduced cutReduction quarters of a ply more, from lmrMinDepth: if the first
-    // moves did not cut the node, a late threat seldom does.
-    int cutLateMoves = 2;
-    int cutReduction = 4;
 
     // Singular extension: from seMinDepth plies, a hash move whose lower bound (of a
     // search at most seTtDepth plies short of this one) stands seMarginPerDepth a ply
