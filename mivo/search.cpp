@@ -168,8 +168,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     uint64_t key = nodeKey() ^ (excluded >= 0 ? exclusionKey(excluded) : 0);
     int ttMove = -1, ttValue = 0, ttDepth = 0;
     Bound ttBound = B_NONE;
+    bool ttPv = pv;
     if (const TTEntry* e = tt_.probe(key)) {
         ttMove = e->move;
+        ttPv = ttPv || e->wasPv;
         int v = fromTable(e->value, ply);
         if (!pv && e->depth >= depth &&
             (e->bound == B_EXACT || (e->bound == B_LOWER && v >= beta) ||
@@ -206,7 +208,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     if (calm && excluded < 0 && depth >= set_.nullMinDepth * kPly && std::abs(beta) < kMate &&
         staticEval - set_.nullThreshold >= beta && !passed_[ply - 1] &&
         nullMoveCuts(beta, depth, ply, staticEval, !cut)) {
-        tt_.store(key, beta, -1, depth, B_LOWER);
+        tt_.store(key, beta, -1, depth, B_LOWER, ttPv);
         return beta;
     }
 
@@ -268,6 +270,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             } else if (slowBlock && depth >= set_.lmrMinDepth * kPly) {
                 r = std::clamp(set_.blockReduction * kPly, 0, nextDepth - kPly);
             }
+            // A node once on the principal line may come back to it.
+            if (!pv && ttPv) r = std::max(r - set_.formerPvRelief, 0);
             v = -negamax(-alpha - 1, -alpha, nextDepth - r, ply + 1, false, -1, !cut);
             if (v > alpha && r > 0)
                 v = -negamax(-alpha - 1, -alpha, nextDepth, ply + 1, false, -1, !cut);
@@ -293,7 +297,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     if (bestMove < 0) return excluded >= 0 ? alpha : staticEval;
     if (!pv && excluded < 0) countNodeType(cut, best >= beta);
     Bound bound = best >= beta ? B_LOWER : best > startAlpha ? B_EXACT : B_UPPER;
-    tt_.store(key, toTable(best, ply), bestMove, depth, bound);
+    tt_.store(key, toTable(best, ply), bestMove, depth, bound, ttPv);
     return best;
 }
 
