@@ -83,7 +83,7 @@ struct SearchSettings {
     int closedBlockQuiet = 1;
     // Quarters of a ply taken off each reduction of a late move at a node that was
     // once searched on the principal line (its hash entry says so).
-    int formerPvRelief = 0;
+    int formerPvRelief = 4;
 
     // Singular extension: from seMinDepth plies, a hash move whose lower bound (of a
     // search at most seTtDepth plies short of this one) stands seMarginPerDepth a ply
