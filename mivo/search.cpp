@@ -148,7 +148,7 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     return best;
 }
 
-int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int excluded) {
+int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int excluded, bool cut) {
     Stone me = side_, opp = other(me);
     pvLength_[ply] = ply;
     selDepth_ = std::max(selDepth_, ply);
@@ -168,8 +168,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     uint64_t key = nodeKey() ^ (excluded >= 0 ? exclusionKey(excluded) : 0);
     int ttMove = -1, ttValue = 0, ttDepth = 0;
     Bound ttBound = B_NONE;
+    bool ttPv = pv;
     if (const TTEntry* e = tt_.probe(key)) {
         ttMove = e->move;
+        ttPv = ttPv || e->wasPv;
         int v = fromTable(e->value, ply);
         if (!pv && e->depth >= depth &&
             (e->bound == B_EXACT || (e->bound == B_LOWER && v >= beta) ||
@@ -205,8 +207,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     // A free move is worth much to the opponent, so a pass is tried only well above beta.
     if (calm && excluded < 0 && depth >= set_.nullMinDepth * kPly && std::abs(beta) < kMate &&
         staticEval - set_.nullThreshold >= beta && !passed_[ply - 1] &&
-        nullMoveCuts(beta, depth, ply, staticEval)) {
-        tt_.store(key, beta, -1, depth, B_LOWER);
+        nullMoveCuts(beta, depth, ply, staticEval, !cut)) {
+        tt_.store(key, beta, -1, depth, B_LOWER, ttPv);
         return beta;
     }
 
@@ -260,7 +262,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         play(m);
         int v;
         if (i == 0) {
-            v = -negamax(-beta, -alpha, nextDepth + (m == ttMove ? extension : 0), ply + 1, pv);
+            v = -negamax(-beta, -alpha, nextDepth + (m == ttMove ? extension : 0), ply + 1, pv, -1,
+                         !pv && !cut);
         } else {
             int r = 0;
             // A reduced move keeps at least a ply.
@@ -270,8 +273,11 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             } else if (slowBlock && depth >= set_.lmrMinDepth * kPly) {
                 r = std::clamp(set_.blockReduction * kPly, 0, nextDepth - kPly);
             }
-            v = -negamax(-alpha - 1, -alpha, nextDepth - r, ply + 1, false);
-            if (v > alpha && r > 0) v = -negamax(-alpha - 1, -alpha, nextDepth, ply + 1, false);
+            // A node once on the principal line may come back to it.
+            if (!pv && ttPv) r = std::max(r - set_.formerPvRelief, 0);
+            v = -negamax(-alpha - 1, -alpha, nextDepth - r, ply + 1, false, -1, !cut);
+            if (v > alpha && r > 0)
+                v = -negamax(-alpha - 1, -alpha, nextDepth, ply + 1, false, -1, !cut);
             if (v > alpha && v < beta && pv) v = -negamax(-beta, -alpha, nextDepth, ply + 1, true);
         }
         unplay();
@@ -292,8 +298,9 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     }
     // With no other move tried, the excluded one stands alone.
     if (bestMove < 0) return excluded >= 0 ? alpha : staticEval;
+    if (!pv && excluded < 0) countNodeType(cut, best >= beta);
     Bound bound = best >= beta ? B_LOWER : best > startAlpha ? B_EXACT : B_UPPER;
-    tt_.store(key, toTable(best, ply), bestMove, depth, bound);
+    tt_.store(key, toTable(best, ply), bestMove, depth, bound, ttPv);
     return best;
 }
 
@@ -312,6 +319,16 @@ int Search::singular(int singularBeta, int beta, int depth, int ply, int ttMove,
     return kCut;
 }
 
+void Search::countNodeType(bool cut, bool high) {
+    if (cut) {
+        ++counts_.cutNodes;
+        counts_.cutNodesHigh += high;
+    } else {
+        ++counts_.allNodes;
+        counts_.allNodesHigh += high;
+    }
+}
+
 int Search::moveCount(int depth, bool improving) const {
     int d = plies(depth);
     int n = d <= set_.moveCountDepth ? set_.moveCounts[d]
@@ -325,13 +342,13 @@ int Search::futilityMargin(int depth) const {
            set_.futilityPerPly * (depth - set_.futilityDepth * kPly) / kPly;
 }
 
-bool Search::nullMoveCuts(int beta, int depth, int ply, int staticEval) {
+bool Search::nullMoveCuts(int beta, int depth, int ply, int staticEval, bool childCut) {
     int r =
         set_.nullBase + depth / (set_.nullDivisor * kPly) +
         std::min((staticEval - beta - set_.nullThreshold) / set_.nullMargin, set_.nullMarginPlies);
     passed_[ply] = true;
     side_ = other(side_);
-    int v = -negamax(-beta, -beta + 1, depth - (1 + r) * kPly, ply + 1, false);
+    int v = -negamax(-beta, -beta + 1, depth - (1 + r) * kPly, ply + 1, false, -1, childCut);
     side_ = other(side_);
     passed_[ply] = false;
     return !budget_.stopped() && v >= beta;
@@ -355,7 +372,7 @@ int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int bet
         if (i == 0) {
             v = -negamax(-beta, -alpha, child, 1, true);
         } else {
-            v = -negamax(-alpha - 1, -alpha, child, 1, false);
+            v = -negamax(-alpha - 1, -alpha, child, 1, false, -1, true);
             if (v > alpha && v < beta) v = -negamax(-beta, -alpha, child, 1, true);
         }
         unplay();

@@ -52,11 +52,17 @@ struct SearchRequest {
     std::function<void(const Iteration&)> onIteration;
 };
 
-// How often the singular test of a hash move ran, extended it, and cut the node.
+// How often the singular test of a hash move ran, extended it, and cut the node;
+// how many nodes off the principal line expected to fail high, or low, searched
+// their moves, and how many of each failed high.
 struct SearchCounts {
     uint64_t singularTests = 0;
     uint64_t extensions = 0;
     uint64_t multiCuts = 0;
+    uint64_t cutNodes = 0;
+    uint64_t cutNodesHigh = 0;
+    uint64_t allNodes = 0;
+    uint64_t allNodesHigh = 0;
 };
 
 struct SearchOutcome {
@@ -87,14 +93,18 @@ class Search {
     using Scored = ScoredMove;
 
     // depth is in fractions of a ply (kPly to the ply). With excluded a move, the
-    // node's other moves alone, under a key of their own.
-    int negamax(int alpha, int beta, int depth, int ply, bool pv, int excluded = -1);
+    // node's other moves alone, under a key of their own. cut: off the principal
+    // line, a node expected to fail high (a later move's child at a principal node,
+    // alternating below).
+    int negamax(int alpha, int beta, int depth, int ply, bool pv, int excluded = -1,
+                bool cut = false);
+    void countNodeType(bool cut, bool high);
     // The extension of the hash move in fractions of a ply when the other moves stay
     // below singularBeta without it, kCut when they reach it and it is beta or more.
     int singular(int singularBeta, int beta, int depth, int ply, int ttMove, int staticEval);
     int quiesce(int alpha, int beta, int ply, int qdepth);
     // True when letting the opponent move twice still leaves us at beta or above.
-    bool nullMoveCuts(int beta, int depth, int ply, int staticEval);
+    bool nullMoveCuts(int beta, int depth, int ply, int staticEval, bool childCut);
     int rootIteration(std::vector<int>& moves, int depth, int alpha, int beta, int& best,
                       std::vector<int>& bestPv);
     // The root iteration in a window around the last score, widened until the score

@@ -81,6 +81,9 @@ struct SearchSettings {
     // A block of the opponent's closed three where we make no three is reduced,
     // pruned and given history as a quiet move when this is set.
     int closedBlockQuiet = 1;
+    // Quarters of a ply taken off each reduction of a late move at a node that was
+    // once searched on the principal line (its hash entry says so).
+    int formerPvRelief = 4;
 
     // Singular extension: from seMinDepth plies, a hash move whose lower bound (of a
     // search at most seTtDepth plies short of this one) stands seMarginPerDepth a ply

@@ -106,20 +106,24 @@ const TTEntry* TranspositionTable::probe(uint64_t key) const {
                : nullptr;
 }
 
-void TranspositionTable::store(uint64_t key, int value, int move, int depth, Bound bound) {
+void TranspositionTable::store(uint64_t key, int value, int move, int depth, Bound bound, bool pv) {
     if (!entries_) return;
     TTEntry& e = entries_[key & (count_ - 1)];
     if (e.generation != generation_) e = TTEntry{};
     auto check = static_cast<uint32_t>(key >> 32);
-    if (e.bound != B_NONE && e.check == check && e.age == age_ && e.depth > depth &&
-        bound != B_EXACT)
+    bool same = e.bound != B_NONE && e.check == check;
+    pv = pv || (same && e.wasPv);
+    if (same && e.age == age_ && e.depth > depth && bound != B_EXACT) {
+        e.wasPv = pv;
         return;
+    }
     if (move < 0 && e.check == check) move = e.move;
     e = {check,
          static_cast<int16_t>(value),
          static_cast<int16_t>(move),
          static_cast<int8_t>(std::clamp(depth, -100, 127)),
-         static_cast<uint8_t>(bound),
+         static_cast<uint8_t>(bound & 3),
+         pv,
          age_,
          generation_};
 }

@@ -13,7 +13,9 @@ struct TTEntry {
     int16_t value;
     int16_t move;
     int8_t depth; // as the caller counts it, within [-100, 127]
-    uint8_t bound;
+    uint8_t bound : 2;
+    // Searched on the principal line at some time since the table's clear().
+    uint8_t wasPv : 1;
     uint8_t age;
     uint8_t generation; // of the table's clear() it was stored after
 };
@@ -44,7 +46,9 @@ class TranspositionTable {
         if (entries_) __builtin_prefetch(&entries_[key & (count_ - 1)]);
 #endif
     }
-    void store(uint64_t key, int value, int move, int depth, Bound bound);
+    // A key's principal-line mark, once stored, stays with its slot until another
+    // key takes it.
+    void store(uint64_t key, int value, int move, int depth, Bound bound, bool pv = false);
 
   private:
     TTEntry* entries_ = nullptr;

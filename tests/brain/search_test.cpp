@@ -120,4 +120,19 @@ TEST(SingularTest, ExtendsSomeHashMovesAndCutsSomeNodes) {
     }
 }
 
+// The expected node types alternate below a principal node's later moves: nodes
+// expected to fail high must do so clearly more often than the others (about 75%
+// against 50% here), which a flag passed down unchanged or inverted would not show.
+TEST(NodeTypeTest, ExpectedCutNodesFailHighMoreOften) {
+    for (const char* stones : kMiddleGames) {
+        SCOPED_TRACE(stones);
+        mivo::SearchCounts n = searchTo(15, stones, 10, mivo::SearchSettings{}).counts;
+        ASSERT_GT(n.cutNodes, 0u);
+        ASSERT_GT(n.allNodes, 0u);
+        double cutHigh = static_cast<double>(n.cutNodesHigh) / static_cast<double>(n.cutNodes);
+        double allHigh = static_cast<double>(n.allNodesHigh) / static_cast<double>(n.allNodes);
+        EXPECT_GT(cutHigh, allHigh + 0.1);
+    }
+}
+
 } // namespace
