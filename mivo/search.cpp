@@ -220,9 +220,6 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         extension = singular(singularBeta, beta, depth, ply, ttMove, staticEval);
         if (budget_.stopped()) return 0;
         if (extension == kCut) return singularBeta;
-    } else if (pv && !forced && ttMove >= 0) {
-        // Untested, the hash move of the principal line is still the likeliest best.
-        extension = std::clamp(set_.ttMoveExtensionPv, 0, kPly - 1);
     }
 
     auto& moves = lists_[static_cast<size_t>(ply)];

@@ -95,9 +95,6 @@ struct SearchSettings {
     int seTtDepth = 2;
     int seMarginPerDepth = 3;
     int seExtension = 2;
-    // Quarters of a ply that the principal line's hash move gains where it is not
-    // tested (less than a ply: the line still loses depth at each node).
-    int ttMoveExtensionPv = 1;
 
     // A node without a hash move at this depth or more is searched shallower, by
     // quarters of a ply, on the principal line and off it.

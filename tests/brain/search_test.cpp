@@ -77,16 +77,13 @@ class SearchFinds : public ::testing::TestWithParam<Case> {};
 TEST_P(SearchFinds, TheMoveThatHolds) {
     const Case& c = GetParam();
     // The default root window, one so narrow that each iteration is searched again,
-    // singular tests at nearly every node, and the principal line's hash moves
-    // extended as far as they may be.
+    // and singular tests at nearly every node.
     mivo::SearchSettings narrow;
     narrow.aspirationDepth = 2;
     narrow.aspirationDelta = 1;
-    mivo::SearchSettings longPv;
-    longPv.ttMoveExtensionPv = mivo::kPly - 1;
     for (int depth : {6, 8})
         for (const mivo::SearchSettings& settings :
-             {mivo::SearchSettings{}, narrow, shallowSingular(), longPv}) {
+             {mivo::SearchSettings{}, narrow, shallowSingular()}) {
             Outcome got = searchTo(c, depth, settings);
             auto accepted = parseStones(c.accepted).own;
             EXPECT_NE(std::find(accepted.begin(), accepted.end(), got.move), accepted.end())
