@@ -217,7 +217,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         (ttBound & B_LOWER) && std::abs(ttValue) < kMate &&
         ttDepth >= depth - set_.seTtDepth * kPly) {
         int singularBeta = ttValue - set_.seMarginPerDepth * depth / kPly;
-        extension = singular(singularBeta, beta, depth, ply, pv, ttMove, staticEval);
+        extension = singular(singularBeta, beta, depth, ply, ttMove, staticEval);
         if (budget_.stopped()) return 0;
         if (extension == kCut) return singularBeta;
     }
@@ -259,10 +259,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         play(m);
         int v;
         if (i == 0) {
-            int ext = m == ttMove ? extension : 0;
-            lineExtra_[ply] = std::max(ext - set_.seExtension, 0);
-            v = -negamax(-beta, -alpha, nextDepth + ext, ply + 1, pv, -1, !pv && !cut);
-            lineExtra_[ply] = 0;
+            v = -negamax(-beta, -alpha, nextDepth + (m == ttMove ? extension : 0), ply + 1, pv, -1,
+                         !pv && !cut);
         } else {
             int r = 0;
             // A reduced move keeps at least a ply.
@@ -303,8 +301,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     return best;
 }
 
-int Search::singular(int singularBeta, int beta, int depth, int ply, bool pv, int ttMove,
-                     int staticEval) {
+int Search::singular(int singularBeta, int beta, int depth, int ply, int ttMove, int staticEval) {
     // Not below a ply: the quiescence search would not leave the move out.
     int v = negamax(singularBeta - 1, singularBeta, std::max((depth - kPly) / 2, kPly), ply, false,
                     ttMove);
@@ -312,16 +309,7 @@ int Search::singular(int singularBeta, int beta, int depth, int ply, bool pv, in
     ++counts_.singularTests;
     if (v < singularBeta) {
         ++counts_.extensions;
-        int single = std::clamp(set_.seExtension, 0, kPly - 1);
-        // Far below the bound, off the principal line, the move is alone beyond
-        // doubt; the line's budget keeps such extensions from going on without end.
-        int twice = std::clamp(set_.seDoubleExtension, single, kPly);
-        if (!pv && v < singularBeta - set_.seDoubleMargin &&
-            lineExtra(ply) + twice - single <= set_.seExtraLimit) {
-            ++counts_.doubled;
-            return twice;
-        }
-        return single;
+        return std::clamp(set_.seExtension, 0, kPly - 1);
     }
     if (singularBeta < beta) return 0;
     ++counts_.multiCuts;
@@ -336,12 +324,6 @@ void Search::countNodeType(bool cut, bool high) {
         ++counts_.allNodes;
         counts_.allNodesHigh += high;
     }
-}
-
-int Search::lineExtra(int ply) const {
-    int sum = 0;
-    for (int p = 0; p < ply; ++p) sum += lineExtra_[p];
-    return sum;
 }
 
 int Search::moveCount(int depth, bool improving) const {

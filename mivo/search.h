@@ -63,7 +63,6 @@ struct SearchCounts {
     uint64_t cutNodesHigh = 0;
     uint64_t allNodes = 0;
     uint64_t allNodesHigh = 0;
-    uint64_t doubled = 0; // of the extensions
 };
 
 struct SearchOutcome {
@@ -102,10 +101,7 @@ class Search {
     void countNodeType(bool cut, bool high);
     // The extension of the hash move in fractions of a ply when the other moves stay
     // below singularBeta without it, kCut when they reach it and it is beta or more.
-    int singular(int singularBeta, int beta, int depth, int ply, bool pv, int ttMove,
-                 int staticEval);
-    // Quarters of a ply that the nodes above this one extended beyond seExtension.
-    int lineExtra(int ply) const;
+    int singular(int singularBeta, int beta, int depth, int ply, int ttMove, int staticEval);
     int quiesce(int alpha, int beta, int ply, int qdepth);
     // True when letting the opponent move twice still leaves us at beta or above.
     bool nullMoveCuts(int beta, int depth, int ply, int staticEval, bool childCut);
@@ -166,9 +162,6 @@ class Search {
     int pvLength_[kMaxPly + 2] = {};
     // The static evaluation at each ply, to tell whether a side's prospects improve.
     int evals_[kMaxPly + 2] = {};
-    // What the node at each ply of the line extends its hash move beyond seExtension,
-    // while that move is searched.
-    int lineExtra_[kMaxPly + 2] = {};
     int selDepth_ = 0;
     SearchCounts counts_;
     // Set at the ply that passed, so that the next ply does not pass again.

@@ -97,12 +97,6 @@ struct SearchSettings {
     int seTtDepth = 2;
     int seMarginPerDepth = 3;
     int seExtension = 2;
-    // Off the principal line, a hash move seDoubleMargin points or more alone is
-    // extended seDoubleExtension quarters (at most a ply), as long as the line's
-    // extensions beyond seExtension stay within seExtraLimit quarters.
-    int seDoubleMargin = 250;
-    int seDoubleExtension = 4;
-    int seExtraLimit = 8;
 
     // A node without a hash move at this depth or more is searched shallower, by
     // quarters of a ply, on the principal line and off it.

@@ -132,25 +132,4 @@ TEST(NodeTypeTest, ExpectedCutNodesFailHighMoreOften) {
     }
 }
 
-// Extensions of a whole ply do not shorten a line: only its budget stops them. With
-// every hash move found alone extended a ply, no budget extends none twice, and a
-// larger budget lets more through.
-TEST(SingularTest, TheLineBudgetBoundsExtensionsOfAPly) {
-    mivo::SearchSettings s = shallowSingular();
-    s.seDoubleMargin = 0;
-    s.seDoubleExtension = mivo::kPly;
-    auto doubled = [&](int limit, const char* stones) {
-        s.seExtraLimit = limit;
-        return searchTo(15, stones, 10, s).counts.doubled;
-    };
-    for (const char* stones : kMiddleGames) {
-        SCOPED_TRACE(stones);
-        uint64_t none = doubled(0, stones), one = doubled(2, stones),
-                 all = doubled(64 * mivo::kPly, stones);
-        EXPECT_EQ(none, 0u);
-        EXPECT_GT(one, 0u);
-        EXPECT_LT(one, all);
-    }
-}
-
 } // namespace
