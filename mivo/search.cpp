@@ -216,10 +216,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     if (excluded < 0 && !forced && ttMove >= 0 && depth >= set_.seMinDepth * kPly &&
         (ttBound & B_LOWER) && std::abs(ttValue) < kMate &&
         ttDepth >= depth - set_.seTtDepth * kPly) {
-        // Where the principal line once ran, other moves had held as well: a move is
-        // alone there only by a wider gap.
-        int margin = set_.seMarginPerDepth + (ttPv && !pv ? set_.seMarginFormerPv : 0);
-        int singularBeta = ttValue - margin * depth / kPly;
+        int singularBeta = ttValue - set_.seMarginPerDepth * depth / kPly;
         extension = singular(singularBeta, beta, depth, ply, ttMove, staticEval);
         if (budget_.stopped()) return 0;
         if (extension == kCut) return singularBeta;

@@ -85,7 +85,6 @@ constexpr Named kFields[] = {
     MIVO_FIELD("seTtDepth", seTtDepth, 0, 64),
     MIVO_FIELD("seMarginPerDepth", seMarginPerDepth, -1000, 1000),
     MIVO_FIELD("seExtension", seExtension, 0, kPly - 1),
-    MIVO_FIELD("seMarginFormerPv", seMarginFormerPv, -1000, 1000),
     MIVO_FIELD("noHashMoveDepth", noHashMoveDepth, 0, 64),
     MIVO_FIELD("noHashReductionPv", noHashReductionPv, 0, 16),
     MIVO_FIELD("noHashReduction", noHashReduction, 0, 16),

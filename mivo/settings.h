@@ -95,9 +95,6 @@ struct SearchSettings {
     int seTtDepth = 2;
     int seMarginPerDepth = 3;
     int seExtension = 2;
-    // Points a ply added to the margin at a node off the principal line that was
-    // once on it.
-    int seMarginFormerPv = 3;
 
     // A node without a hash move at this depth or more is searched shallower, by
     // quarters of a ply, on the principal line and off it.
