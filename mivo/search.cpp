@@ -194,7 +194,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     evals_[ply] = staticEval;
     bool improving = ply >= 2 && staticEval > evals_[ply - 2];
     if (calm && depth <= set_.futilityDeepDepth * kPly && std::abs(beta) < kMate &&
-        staticEval - futilityMargin(depth) >= beta)
+        staticEval - futilityMargin(depth, cut && ttBound == B_NONE) >= beta)
         return staticEval;
     // Far below alpha only a run of fours can make up the deficit; our quiescence
     // stands pat, so this holds only where the opponent has no open three. Nor does
@@ -333,10 +333,12 @@ int Search::moveCount(int depth, bool improving) const {
     return improving ? n : std::max(1, n * set_.moveCountWorse / 100);
 }
 
-int Search::futilityMargin(int depth) const {
-    if (depth <= set_.futilityDepth * kPly) return set_.futility[plies(depth)];
-    return set_.futility[set_.futilityDepth] +
-           set_.futilityPerPly * (depth - set_.futilityDepth * kPly) / kPly;
+int Search::futilityMargin(int depth, bool unknownCut) const {
+    int margin = depth <= set_.futilityDepth * kPly
+                     ? set_.futility[plies(depth)]
+                     : set_.futility[set_.futilityDepth] +
+                           set_.futilityPerPly * (depth - set_.futilityDepth * kPly) / kPly;
+    return unknownCut ? margin * set_.cutFutility / 100 : margin;
 }
 
 bool Search::nullMoveCuts(int beta, int depth, int ply, int staticEval, bool childCut) {

@@ -122,8 +122,9 @@ class Search {
     int reduction(int depth, size_t i) const;
     // Moves but our fours that a calm node of this depth keeps.
     int moveCount(int depth, bool improving) const;
-    // How far above beta the static evaluation must lie for a calm node to be cut.
-    int futilityMargin(int depth) const;
+    // How far above beta the static evaluation must lie for a calm node to be cut;
+    // unknownCut: expected to fail high, with no hash entry.
+    int futilityMargin(int depth, bool unknownCut) const;
 
     void play(int move) {
         // The child's slot is a cache miss; it loads while the board is updated.

@@ -49,6 +49,7 @@ constexpr Named kFields[] = {
     MIVO_FIELD("buildFutility", buildFutility, -kBig, kBig),
     MIVO_FIELD("futilityDeepDepth", futilityDeepDepth, 0, 64),
     MIVO_FIELD("futilityPerPly", futilityPerPly, 0, kBig),
+    MIVO_FIELD("cutFutility", cutFutility, 0, 1000),
     MIVO_FIELD("razorDepth", razorDepth, 0, 3),
     MIVO_FIELD("razorMargin1", razorMargin[1], -kBig, kBig),
     MIVO_FIELD("razorMargin2", razorMargin[2], -kBig, kBig),

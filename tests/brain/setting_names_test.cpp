@@ -113,7 +113,7 @@ TEST(SettingNames, EveryNameIsDistinctAndSettable) {
         SearchSettings s;
         EXPECT_EQ(mivo::applySettings(std::string(name) + "=1", s), "") << name;
     }
-    EXPECT_EQ(seen.size(), 71u);
+    EXPECT_EQ(seen.size(), 72u);
 }
 
 } // namespace
