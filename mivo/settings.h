@@ -40,7 +40,7 @@ struct SearchSettings {
     int futilityDeepDepth = 6;
     int futilityPerPly = 22;
     // The margin in per cent at a node expected to fail high that has no hash entry.
-    int cutFutility = 60;
+    int cutFutility = 80;
     // Razoring: a calm node up to razorDepth whose evaluation lies more than
     // razorMargin[depth] below alpha takes the quiescence search's value when that
     // stays below alpha too.
