@@ -57,6 +57,8 @@ struct Scales {
     int initiative = 100;
     int tempo = 100;
 };
+// Every weight as the tool wrote it, as the tuner's self-play games are played.
+inline constexpr Scales kAsFitted{{100, 100}, {100, 100}, {100, 100}, 100, 100};
 // Scales run from 0 to this: four times the fit is far past anything worth playing.
 inline constexpr int kMaxScale = 400;
 

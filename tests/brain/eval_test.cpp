@@ -103,7 +103,7 @@ TEST(Evaluation, FeaturesAndRebuiltTablesGiveTheScore) {
     changed.pair[eval::MOVER][S_F3][S_F2] = 700;
     changed.pair[eval::WAITER][S_F1][S_F1] = -30;
     for (const eval::Weights& w : {eval::kWeights, eval::kHandWeights, changed}) {
-        eval::load(w);
+        eval::load(w, eval::kAsFitted);
         for (const Game& g : randomGames()) {
             Board b = replay(g);
             for (Stone me : {BLACK, WHITE}) {
@@ -126,13 +126,13 @@ struct ScaleCase {
 };
 
 eval::Scales with(int eval::Scales::*field, int v) {
-    eval::Scales s;
+    eval::Scales s = eval::kAsFitted;
     s.*field = v;
     return s;
 }
 
 eval::Scales withRole(int (eval::Scales::*field)[2], int role, int v) {
-    eval::Scales s;
+    eval::Scales s = eval::kAsFitted;
     (s.*field)[role] = v;
     return s;
 }
@@ -185,10 +185,10 @@ TEST(Evaluation, AScaleChangesOnlyItsGroupsShare) {
     eval::load(eval::kWeights);
 }
 
-// At 100 every weight is as the tool wrote it: the defaults change no score.
-TEST(Evaluation, DefaultScalesKeepTheFit) {
-    EXPECT_EQ(eval::params(eval::scaled(eval::kWeights, {})), eval::params(eval::kWeights));
-    EXPECT_EQ(eval::params(eval::scaled(eval::kHandWeights, {})), eval::params(eval::kHandWeights));
+// At 100 every weight is as the tool wrote it.
+TEST(Evaluation, ScalesOfAHundredKeepTheFit) {
+    for (const eval::Weights& w : {eval::kWeights, eval::kHandWeights})
+        EXPECT_EQ(eval::params(eval::scaled(w, eval::kAsFitted)), eval::params(w));
 }
 
 } // namespace

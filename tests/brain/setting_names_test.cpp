@@ -14,13 +14,14 @@ using mivo::SearchSettings;
 using mivo::eval::Scales;
 
 const SearchSettings kDefaults;
+const Scales kDefaultScales;
 
 struct Good {
     const char* list;
     void (*expect)(const SearchSettings&);
     void (*expectScales)(const Scales&) = [](const Scales& e) {
-        EXPECT_EQ(e.line[0], 100);
-        EXPECT_EQ(e.tempo, 100);
+        EXPECT_EQ(e.line[0], kDefaultScales.line[0]);
+        EXPECT_EQ(e.tempo, kDefaultScales.tempo);
     };
 };
 
@@ -62,9 +63,9 @@ const Good kGood[] = {
      [](const SearchSettings& s) { EXPECT_EQ(s.futility[1], 40); },
      [](const Scales& e) {
          EXPECT_EQ(e.line[mivo::eval::WAITER], 80);
-         EXPECT_EQ(e.line[mivo::eval::MOVER], 100);
+         EXPECT_EQ(e.line[mivo::eval::MOVER], kDefaultScales.line[mivo::eval::MOVER]);
          EXPECT_EQ(e.threat[mivo::eval::MOVER], 0);
-         EXPECT_EQ(e.threat[mivo::eval::WAITER], 100);
+         EXPECT_EQ(e.threat[mivo::eval::WAITER], kDefaultScales.threat[mivo::eval::WAITER]);
          EXPECT_EQ(e.tempo, 400);
      }},
     {"scalePairMover=150,scalePairWaiter=50,scaleInitiative=120",
@@ -132,7 +133,7 @@ TEST(SettingNames, BadListsAreRefusedWhole) {
         EXPECT_EQ(mivo::applySettings(c.list, s, e), c.message);
         EXPECT_EQ(s.futility[1], kDefaults.futility[1]);
         EXPECT_DOUBLE_EQ(s.lmrDivisor, kDefaults.lmrDivisor);
-        EXPECT_EQ(e.tempo, 100);
+        EXPECT_EQ(e.tempo, kDefaultScales.tempo);
     }
 }
 
