@@ -49,13 +49,13 @@ extern const Weights kWeights;
 // Per-cent scales of the weights' groups, applied as the tables are built. The fit
 // says what predicts a game's result at a few thousand nodes; these are tuned in
 // games at real depths, so they live apart from the file the tool writes. The
-// defaults are the engine as it plays: tools/tune/spsa-scales.txt, seed 10.
+// defaults are the engine as it plays.
 struct Scales {
-    int line[2] = {112, 109};   // [role]
-    int threat[2] = {112, 101}; // [role]
-    int pair[2] = {100, 101};   // [role]
-    int initiative = 97;
-    int tempo = 106;
+    int line[2] = {100, 100};   // [role]
+    int threat[2] = {100, 100}; // [role]
+    int pair[2] = {100, 100};   // [role]
+    int initiative = 100;
+    int tempo = 100;
 };
 // Every weight as the tool wrote it, as the tuner's self-play games are played.
 inline constexpr Scales kAsFitted{{100, 100}, {100, 100}, {100, 100}, 100, 100};
