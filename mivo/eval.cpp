@@ -24,9 +24,34 @@ std::pair<uint8_t, uint8_t> strongestTwo(const uint8_t s[4]) {
     return {a, b};
 }
 
+int32_t percent(int32_t v, int scale) {
+    return static_cast<int32_t>(std::lround(static_cast<double>(v) * scale / 100));
+}
+
+template <size_t N> void scaleAll(int32_t (&values)[N], int scale) {
+    for (int32_t& v : values) v = percent(v, scale);
+}
+
+template <size_t N, size_t M> void scaleAll(int32_t (&values)[N][M], int scale) {
+    for (auto& row : values) scaleAll(row, scale);
+}
+
 } // namespace
 
-void load(const Weights& w) {
+Weights scaled(const Weights& w, const Scales& s) {
+    Weights out = w;
+    for (int r = 0; r < 2; ++r) {
+        scaleAll(out.line[r], s.line[r]);
+        scaleAll(out.threat[r], s.threat[r]);
+        scaleAll(out.pair[r], s.pair[r]);
+    }
+    scaleAll(out.initiative, s.initiative);
+    out.tempo = percent(w.tempo, s.tempo);
+    return out;
+}
+
+void load(const Weights& fitted, const Scales& scales) {
+    const Weights w = scaled(fitted, scales);
     for (int key = 0; key < kPointKeys; ++key) {
         uint8_t s[4];
         Line l[4];

@@ -45,6 +45,25 @@ struct Weights {
 
 // The values built into the engine (weights.cpp, written by tools/tune).
 extern const Weights kWeights;
+
+// Per-cent scales of the weights' groups, applied as the tables are built. The fit
+// says what predicts a game's result at a few thousand nodes; these are tuned in
+// games at real depths, so they live apart from the file the tool writes. The
+// defaults are the engine as it plays.
+struct Scales {
+    int line[2] = {100, 100};   // [role]
+    int threat[2] = {100, 100}; // [role]
+    int pair[2] = {100, 100};   // [role]
+    int initiative = 100;
+    int tempo = 100;
+};
+// Every weight as the tool wrote it, as the tuner's self-play games are played.
+inline constexpr Scales kAsFitted{{100, 100}, {100, 100}, {100, 100}, 100, 100};
+// Scales run from 0 to this: four times the fit is far past anything worth playing.
+inline constexpr int kMaxScale = 400;
+
+// The weights with each group scaled, rounded to the nearest 64th.
+Weights scaled(const Weights& w, const Scales& s);
 // The hand-set values the first round of the tuner's self-play games is played with.
 extern const Weights kHandWeights;
 
@@ -66,7 +85,7 @@ struct Tables {
 extern Tables tables;
 
 // Rebuilds the tables; boards keep the values they summed until they are reset.
-void load(const Weights& w);
+void load(const Weights& w, const Scales& s = {});
 
 inline const PointValue& point(int key) {
     return tables.point[key];

@@ -12,18 +12,29 @@ namespace {
 
 using Field = std::variant<int*, double*, uint64_t*>;
 
+struct Targets {
+    SearchSettings& search;
+    eval::Scales& scales;
+};
+
 // Each field with the values the search can take without failing: divisors stay
-// above zero, depths index no further than their arrays, history products fit an int.
+// above zero, depths index no further than their arrays, history products fit an int;
+// the evaluation's scales are per cents of the fitted weights.
 struct Named {
     const char* name;
-    Field (*at)(SearchSettings&);
+    Field (*at)(Targets&);
     double lo;
     double hi;
 };
 
 #define MIVO_FIELD(name, member, lo, hi)                                                           \
     Named {                                                                                        \
-        name, [](SearchSettings& s) -> Field { return &s.member; }, lo, hi                         \
+        name, [](Targets& t) -> Field { return &t.search.member; }, lo, hi                         \
+    }
+
+#define MIVO_SCALE(name, member)                                                                   \
+    Named {                                                                                        \
+        name, [](Targets& t) -> Field { return &t.scales.member; }, 0, eval::kMaxScale             \
     }
 
 constexpr double kBig = 1 << 20;
@@ -101,9 +112,18 @@ constexpr Named kFields[] = {
     MIVO_FIELD("wholeTurn", wholeTurn, 0, 1),
     MIVO_FIELD("softTimeDen", softTimeDen, 1, 1000),
     MIVO_FIELD("scoreDrop", scoreDrop, 0, kBig),
+    MIVO_SCALE("scaleLineMover", line[eval::MOVER]),
+    MIVO_SCALE("scaleLineWaiter", line[eval::WAITER]),
+    MIVO_SCALE("scaleThreatMover", threat[eval::MOVER]),
+    MIVO_SCALE("scaleThreatWaiter", threat[eval::WAITER]),
+    MIVO_SCALE("scalePairMover", pair[eval::MOVER]),
+    MIVO_SCALE("scalePairWaiter", pair[eval::WAITER]),
+    MIVO_SCALE("scaleInitiative", initiative),
+    MIVO_SCALE("scaleTempo", tempo),
 };
 
 #undef MIVO_FIELD
+#undef MIVO_SCALE
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -132,7 +152,7 @@ std::string describe(double v) {
 }
 
 // Checks one name=value and stores it.
-std::string set(std::string_view item, SearchSettings& settings) {
+std::string set(std::string_view item, Targets& targets) {
     size_t eq = item.find('=');
     if (eq == std::string_view::npos) return "\"" + std::string(item) + "\" is no name=value";
     std::string_view name = trimmed(item.substr(0, eq));
@@ -151,14 +171,16 @@ std::string set(std::string_view item, SearchSettings& settings) {
             *field = v;
             return {};
         },
-        f->at(settings));
+        f->at(targets));
 }
 
 } // namespace
 
-std::string applySettings(std::string_view list, SearchSettings& settings) {
+std::string applySettings(std::string_view list, SearchSettings& settings, eval::Scales& scales) {
     if (trimmed(list).empty()) return {};
-    SearchSettings changed = settings;
+    SearchSettings changedSettings = settings;
+    eval::Scales changedScales = scales;
+    Targets changed{changedSettings, changedScales};
     std::vector<std::string_view> seen;
     for (;;) {
         size_t comma = list.find(',');
@@ -172,7 +194,8 @@ std::string applySettings(std::string_view list, SearchSettings& settings) {
         if (comma == std::string_view::npos) break;
         list.remove_prefix(comma + 1);
     }
-    settings = changed;
+    settings = changedSettings;
+    scales = changedScales;
     return {};
 }
 

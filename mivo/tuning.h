@@ -1,5 +1,6 @@
-// Built only with MIVO_TUNING: the brain takes changed search settings from its
-// environment, so that the tuner plays them without a build for each.
+// Built only with MIVO_TUNING: the brain takes changed search settings and
+// evaluation scales from its environment, so that the tuner plays them without a
+// build for each.
 #pragma once
 
 #include "engine.h"

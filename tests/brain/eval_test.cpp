@@ -103,7 +103,7 @@ TEST(Evaluation, FeaturesAndRebuiltTablesGiveTheScore) {
     changed.pair[eval::MOVER][S_F3][S_F2] = 700;
     changed.pair[eval::WAITER][S_F1][S_F1] = -30;
     for (const eval::Weights& w : {eval::kWeights, eval::kHandWeights, changed}) {
-        eval::load(w);
+        eval::load(w, eval::kAsFitted);
         for (const Game& g : randomGames()) {
             Board b = replay(g);
             for (Stone me : {BLACK, WHITE}) {
@@ -115,6 +115,80 @@ TEST(Evaluation, FeaturesAndRebuiltTablesGiveTheScore) {
         }
     }
     eval::load(eval::kWeights);
+}
+
+// The parameters of one group: [begin, end) in the features' order.
+struct ScaleCase {
+    const char* group;
+    eval::Scales scales;
+    int begin, end;
+    int percent; // what the group's share becomes
+};
+
+eval::Scales with(int eval::Scales::*field, int v) {
+    eval::Scales s = eval::kAsFitted;
+    s.*field = v;
+    return s;
+}
+
+eval::Scales withRole(int (eval::Scales::*field)[2], int role, int v) {
+    eval::Scales s = eval::kAsFitted;
+    (s.*field)[role] = v;
+    return s;
+}
+
+constexpr int kLines = 0, kThreats = S_COUNT, kPairs = int{S_COUNT} + int{T_COUNT};
+constexpr int kWaiter = eval::kRoleFeatures, kInitiative = 2 * eval::kRoleFeatures;
+
+const ScaleCase kScaleCases[] = {
+    {"lines, mover", withRole(&eval::Scales::line, eval::MOVER, 200), kLines, kThreats, 200},
+    {"lines, waiter", withRole(&eval::Scales::line, eval::WAITER, 200), kWaiter + kLines,
+     kWaiter + kThreats, 200},
+    {"threats, mover", withRole(&eval::Scales::threat, eval::MOVER, 200), kThreats, kPairs, 200},
+    {"threats, waiter", withRole(&eval::Scales::threat, eval::WAITER, 200), kWaiter + kThreats,
+     kWaiter + kPairs, 200},
+    {"pairs, mover", withRole(&eval::Scales::pair, eval::MOVER, 200), kPairs, kWaiter, 200},
+    {"pairs, waiter", withRole(&eval::Scales::pair, eval::WAITER, 200), kWaiter + kPairs,
+     kInitiative, 200},
+    {"initiative", with(&eval::Scales::initiative, 200), kInitiative, eval::kFeatures - 1, 200},
+    {"tempo", with(&eval::Scales::tempo, 200), eval::kFeatures - 1, eval::kFeatures, 200},
+    {"lines, mover, left out", withRole(&eval::Scales::line, eval::MOVER, 0), kLines, kThreats, 0},
+    {"initiative, left out", with(&eval::Scales::initiative, 0), kInitiative, eval::kFeatures - 1,
+     0},
+};
+
+// A scale multiplies its own group's share of the score and nothing else's.
+TEST(Evaluation, AScaleChangesOnlyItsGroupsShare) {
+    const auto p = eval::params(eval::kWeights);
+    for (const ScaleCase& c : kScaleCases) {
+        SCOPED_TRACE(c.group);
+        eval::load(eval::kWeights, c.scales);
+        bool reached = false;
+        for (const Game& g : randomGames()) {
+            Board b = replay(g);
+            for (Stone me : {BLACK, WHITE}) {
+                auto f = eval::features(b, me);
+                double all = 0, share = 0;
+                for (int i = 0; i < eval::kFeatures; ++i) {
+                    all += f[size_t(i)] * p[size_t(i)];
+                    if (i >= c.begin && i < c.end) share += f[size_t(i)] * p[size_t(i)];
+                }
+                long v = static_cast<long>(all + share * (c.percent - 100) / 100) / eval::kUnit;
+                reached |= share != 0;
+                if (std::abs(v) < eval::kWeights.limit) {
+                    EXPECT_EQ(eval::evaluate(b, me), v);
+                }
+            }
+        }
+        EXPECT_TRUE(reached) << "no position has a share of the group";
+    }
+    eval::load(eval::kWeights);
+}
+
+// At 100 every weight is as the tool wrote it.
+TEST(Evaluation, ScalesOfAHundredKeepTheFit) {
+    for (const eval::Weights& w : {eval::kWeights, eval::kHandWeights})
+        EXPECT_EQ(eval::params(eval::scaled(w, eval::kAsFitted)), eval::params(w));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The settings list a tuning brain reads: good lists change exactly what they name,
-// bad ones are refused whole with a message that says what is wrong.
+// in the search's settings or the evaluation's scales, bad ones are refused whole
+// with a message that says what is wrong.
 #include "setting_names.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,18 @@
 namespace {
 
 using mivo::SearchSettings;
+using mivo::eval::Scales;
 
 const SearchSettings kDefaults;
+const Scales kDefaultScales;
 
 struct Good {
     const char* list;
     void (*expect)(const SearchSettings&);
+    void (*expectScales)(const Scales&) = [](const Scales& e) {
+        EXPECT_EQ(e.line[0], kDefaultScales.line[0]);
+        EXPECT_EQ(e.tempo, kDefaultScales.tempo);
+    };
 };
 
 const Good kGood[] = {
@@ -52,14 +59,32 @@ const Good kGood[] = {
          EXPECT_EQ(s.futilityDepth, 0);
          EXPECT_EQ(s.lateMoveDepth, 4);
      }},
+    {"scaleLineWaiter=80,futility1=40,scaleThreatMover=0,scaleTempo=400",
+     [](const SearchSettings& s) { EXPECT_EQ(s.futility[1], 40); },
+     [](const Scales& e) {
+         EXPECT_EQ(e.line[mivo::eval::WAITER], 80);
+         EXPECT_EQ(e.line[mivo::eval::MOVER], kDefaultScales.line[mivo::eval::MOVER]);
+         EXPECT_EQ(e.threat[mivo::eval::MOVER], 0);
+         EXPECT_EQ(e.threat[mivo::eval::WAITER], kDefaultScales.threat[mivo::eval::WAITER]);
+         EXPECT_EQ(e.tempo, 400);
+     }},
+    {"scalePairMover=150,scalePairWaiter=50,scaleInitiative=120",
+     [](const SearchSettings& s) { EXPECT_EQ(s.futility[1], kDefaults.futility[1]); },
+     [](const Scales& e) {
+         EXPECT_EQ(e.pair[mivo::eval::MOVER], 150);
+         EXPECT_EQ(e.pair[mivo::eval::WAITER], 50);
+         EXPECT_EQ(e.initiative, 120);
+     }},
 };
 
 TEST(SettingNames, GoodListsSetWhatTheyName) {
     for (const Good& c : kGood) {
         SCOPED_TRACE(c.list);
         SearchSettings s;
-        EXPECT_EQ(mivo::applySettings(c.list, s), "");
+        Scales e;
+        EXPECT_EQ(mivo::applySettings(c.list, s, e), "");
         c.expect(s);
+        c.expectScales(e);
     }
 }
 
@@ -91,17 +116,24 @@ constexpr Bad kBad[] = {
     {"futility1=40,", "an empty item in the list"},
     {",futility1=40", "an empty item in the list"},
     {"futility1=40, futility1 =41", "\"futility1\" given twice"},
+    {"scaleTempo=401", "scaleTempo=401: outside 0 to 400"},
+    {"scaleLineMover=-1", "scaleLineMover=-1: outside 0 to 400"},
+    {"scaleInitiative=1.5", "scaleInitiative=1.5: not an integer"},
+    {"scaleLine=100", "unknown setting \"scaleLine\""},
     // The good item before the bad one is not kept either.
     {"futility1=40,bogus=1", "unknown setting \"bogus\""},
+    {"scaleTempo=50,futility1=-1", "futility1=-1: outside 0 to 1048576"},
 };
 
 TEST(SettingNames, BadListsAreRefusedWhole) {
     for (const Bad& c : kBad) {
         SCOPED_TRACE(c.list);
         SearchSettings s;
-        EXPECT_EQ(mivo::applySettings(c.list, s), c.message);
+        Scales e;
+        EXPECT_EQ(mivo::applySettings(c.list, s, e), c.message);
         EXPECT_EQ(s.futility[1], kDefaults.futility[1]);
         EXPECT_DOUBLE_EQ(s.lmrDivisor, kDefaults.lmrDivisor);
+        EXPECT_EQ(e.tempo, kDefaultScales.tempo);
     }
 }
 
@@ -111,9 +143,10 @@ TEST(SettingNames, EveryNameIsDistinctAndSettable) {
     for (std::string_view name : mivo::settingNames()) {
         EXPECT_TRUE(seen.insert(std::string(name)).second) << name;
         SearchSettings s;
-        EXPECT_EQ(mivo::applySettings(std::string(name) + "=1", s), "") << name;
+        Scales e;
+        EXPECT_EQ(mivo::applySettings(std::string(name) + "=1", s, e), "") << name;
     }
-    EXPECT_EQ(seen.size(), 72u);
+    EXPECT_EQ(seen.size(), 80u);
 }
 
 } // namespace

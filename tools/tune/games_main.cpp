@@ -77,12 +77,13 @@ int main(int argc, char** argv) {
         s.openings15 = openings(dir + "/openings-15.txt", 15);
         s.openings20 = openings(dir + "/openings-20.txt", 20);
         if (earlier.empty()) {
-            mivo::eval::load(mivo::eval::kHandWeights);
+            mivo::eval::load(mivo::eval::kHandWeights, mivo::eval::kAsFitted);
             std::copy(std::begin(tune::kHandFutility), std::end(tune::kHandFutility),
                       s.search.futility);
         } else {
-            mivo::eval::load(tune::fitWeights(
-                tune::samplesOf(tune::readGameFiles(earlier), s.seed, tune::kHeldOutOneIn)));
+            mivo::eval::load(tune::fitWeights(tune::samplesOf(tune::readGameFiles(earlier), s.seed,
+                                                              tune::kHeldOutOneIn)),
+                             mivo::eval::kAsFitted);
             s.balanced = tune::kBalancedFitted;
         }
         for (uint64_t n = first; n < first + games; ++n)
