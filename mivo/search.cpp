@@ -266,8 +266,6 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             // A reduced move keeps at least a ply.
             if (quiet && !forced && !threatened && depth >= set_.lmrMinDepth * kPly) {
                 r = reduction(depth, i) + (pv ? 0 : kPly);
-                if (cut && m != killers_[ply][0] && m != killers_[ply][1])
-                    r += set_.cutNodeReduction;
                 r = std::clamp(r - set_.lmrOffset * kPly, 0, nextDepth - kPly);
             } else if (slowBlock && depth >= set_.lmrMinDepth * kPly) {
                 r = std::clamp(set_.blockReduction * kPly, 0, nextDepth - kPly);

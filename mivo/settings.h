@@ -86,9 +86,6 @@ struct SearchSettings {
     // Quarters of a ply taken off each reduction of a late move at a node that was
     // once searched on the principal line (its hash entry says so).
     int formerPvRelief = 4;
-    // Quarters of a ply more off a late quiet move other than the killers at a node
-    // expected to fail high: its first moves are the likeliest to cut it.
-    int cutNodeReduction = 4;
 
     // Singular extension: from seMinDepth plies, a hash move whose lower bound (of a
     // search at most seTtDepth plies short of this one) stands seMarginPerDepth a ply

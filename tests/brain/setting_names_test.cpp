@@ -146,7 +146,7 @@ TEST(SettingNames, EveryNameIsDistinctAndSettable) {
         Scales e;
         EXPECT_EQ(mivo::applySettings(std::string(name) + "=1", s, e), "") << name;
     }
-    EXPECT_EQ(seen.size(), 81u);
+    EXPECT_EQ(seen.size(), 80u);
 }
 
 } // namespace
