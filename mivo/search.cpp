@@ -64,9 +64,11 @@ bool Search::settled(Stone me, int ply, int& score) const {
 
 void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     Stone opp = other(me);
+    int before = earlier(ply, 1);
     gen_.node(me, out, [&](int p) {
         int order = board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs +
-                    history_[me - 1][p] / set_.historyScale;
+                    history_[me - 1][p] / set_.historyScale +
+                    replies_.at(me, before, p) / set_.replyHistoryScale;
         if (p == ttMove)
             order += 1 << 28;
         else if (p == killers_[ply][0])
@@ -92,10 +94,22 @@ void Search::reward(Stone me, int move, int depth, int ply, const std::vector<in
     int* history = history_[me - 1];
     gravity(history[move], bonus, set_.historyLimit);
     for (int q : tried) gravity(history[q], -bonus, set_.historyLimit);
+    int before = earlier(ply, 1);
+    int replyBonus = std::min(set_.replyHistoryPerDepth * d * d, set_.replyHistoryBonusLimit);
+    replies_.update(me, before, move, replyBonus, set_.replyHistoryLimit);
+    for (int q : tried) replies_.update(me, before, q, -replyBonus, set_.replyHistoryLimit);
     if (killers_[ply][0] != move) {
         killers_[ply][1] = killers_[ply][0];
         killers_[ply][0] = move;
     }
+}
+
+int Search::earlier(int ply, int back) const {
+    if (ply >= back) return line_[ply - back];
+    // Only the moves of the root and of ply 1 are asked for here, and neither passes,
+    // so the board's own record holds the move.
+    int i = board_.stones() - back;
+    return i >= 0 ? board_.moveAt(i) : -1;
 }
 
 int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
@@ -256,6 +270,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             continue;
         // Taking away the point of the opponent's open three is a slow defence.
         bool slowBlock = calm && stage == S_BUILD && board_.threat(m, me) < T_F3;
+        line_[ply] = m;
         play(m);
         int v;
         if (i == 0) {
@@ -346,6 +361,7 @@ bool Search::nullMoveCuts(int beta, int depth, int ply, int staticEval, bool chi
         set_.nullBase + depth / (set_.nullDivisor * kPly) +
         std::min((staticEval - beta - set_.nullThreshold) / set_.nullMargin, set_.nullMarginPlies);
     passed_[ply] = true;
+    line_[ply] = -1;
     side_ = other(side_);
     int v = -negamax(-beta, -beta + 1, depth - (1 + r) * kPly, ply + 1, false, -1, childCut);
     side_ = other(side_);
@@ -366,6 +382,7 @@ int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int bet
                           std::vector<int>& bestPv) {
     int bestScore = -kWin - 1;
     for (size_t i = 0; i < moves.size(); ++i) {
+        line_[0] = moves[i];
         play(moves[i]);
         int child = (depth - 1) * kPly, v;
         if (i == 0) {
@@ -428,6 +445,7 @@ SearchOutcome Search::run(const SearchRequest& request) {
     for (auto& k : killers_) k[0] = k[1] = -1;
     for (auto& side : history_)
         for (int& h : side) h /= 2;
+    replies_.halve();
     std::vector<int> moves = orderedCandidates(request.us, -1, 0);
     evals_[0] = evaluate(request.us);
     leaveOut(moves, request.avoid);

@@ -5,6 +5,7 @@
 
 #include "board.h"
 #include "control.h"
+#include "history.h"
 #include "movegen.h"
 #include "settings.h"
 #include "splitmix.h"
@@ -118,6 +119,9 @@ class Search {
     void generate(Stone me, int ply, int ttMove, std::vector<Scored>& out);
     // A quiet move m cut the node off after the quiet moves tried.
     void reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
+    // The move played back plies before the one to be played at ply; -1 for a pass
+    // or before the game's first stone.
+    int earlier(int ply, int back) const;
     // In fractions of a ply, like the depths below.
     int reduction(int depth, size_t i) const;
     // Moves but our fours that a calm node of this depth keeps.
@@ -154,6 +158,10 @@ class Search {
     Stone side_ = WHITE;
     int killers_[kMaxPly + 2][2] = {};
     int history_[2][kCells] = {};
+    // By the opponent's move just before.
+    PairHistory replies_;
+    // The move played at each ply of the current line, -1 for a pass.
+    int line_[kMaxPly + 2] = {};
     std::vector<std::vector<Scored>> lists_;
     std::vector<std::vector<int>> quietsTried_;
     std::vector<int> points_;

@@ -18,6 +18,12 @@ struct SearchSettings {
     int historyPerDepth = 4;
     int historyBonusLimit = 1200;
     int killerBonus[2] = {400, 300};
+    // The history of a move as the answer to the opponent's move just before: its
+    // own scale in the order, limit (at most 32767) and bonus, updated as the history.
+    int replyHistoryScale = 16;
+    int replyHistoryLimit = 8192;
+    int replyHistoryPerDepth = 4;
+    int replyHistoryBonusLimit = 1200;
 
     // Quiescence search of fours: its depth, the depth after which only fours that
     // make more than a four are tried, and how many are tried at each node.
