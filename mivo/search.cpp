@@ -28,7 +28,7 @@ constexpr int kQuiesceDepth = -100;
 
 Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
     : board_(board), gen_(board), tt_(tt), budget_(budget), lists_(kMaxPly + 2),
-      quietsTried_(kMaxPly + 2) {
+      quietsTried_(kMaxPly + 2), movesTried_(kMaxPly + 2) {
     configure(SearchSettings{});
 }
 
@@ -64,11 +64,12 @@ bool Search::settled(Stone me, int ply, int& score) const {
 
 void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     Stone opp = other(me);
-    int before = earlier(ply, 1);
+    int before = earlier(ply, 1), ours = set_.followUps ? earlier(ply, 2) : -1;
     gen_.node(me, out, [&](int p) {
         int order = board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs +
                     history_[me - 1][p] / set_.historyScale +
-                    replies_.at(me, before, p) / set_.replyHistoryScale;
+                    replies_.at(me, before, p) / set_.replyHistoryScale +
+                    followUps_.at(me, ours, p) / set_.followUpScale;
         if (p == ttMove)
             order += 1 << 28;
         else if (p == killers_[ply][0])
@@ -94,13 +95,22 @@ void Search::reward(Stone me, int move, int depth, int ply, const std::vector<in
     int* history = history_[me - 1];
     gravity(history[move], bonus, set_.historyLimit);
     for (int q : tried) gravity(history[q], -bonus, set_.historyLimit);
-    int before = earlier(ply, 1);
-    int replyBonus = std::min(set_.replyHistoryPerDepth * d * d, set_.replyHistoryBonusLimit);
-    replies_.update(me, before, move, replyBonus, set_.replyHistoryLimit);
-    for (int q : tried) replies_.update(me, before, q, -replyBonus, set_.replyHistoryLimit);
     if (killers_[ply][0] != move) {
         killers_[ply][1] = killers_[ply][0];
         killers_[ply][0] = move;
+    }
+}
+
+void Search::rewardPairs(Stone me, int move, int depth, int ply, const std::vector<int>& tried) {
+    int d = plies(depth);
+    int bonus = std::min(set_.replyHistoryPerDepth * d * d, set_.replyHistoryBonusLimit);
+    int limit = set_.replyHistoryLimit;
+    int before = earlier(ply, 1), ours = set_.followUps ? earlier(ply, 2) : -1;
+    replies_.update(me, before, move, bonus, limit);
+    followUps_.update(me, ours, move, bonus, limit);
+    for (int q : tried) {
+        replies_.update(me, before, q, -bonus, limit);
+        followUps_.update(me, ours, q, -bonus, limit);
     }
 }
 
@@ -241,6 +251,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     if (excluded >= 0) std::erase_if(moves, [&](const Scored& s) { return s.move == excluded; });
     auto& tried = quietsTried_[static_cast<size_t>(ply)];
     tried.clear();
+    auto& all = movesTried_[static_cast<size_t>(ply)];
+    all.clear();
     int nextDepth = forced ? depth : depth - kPly;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
@@ -304,9 +316,12 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         }
         if (alpha >= beta) {
             if (quiet) reward(me, m, std::max(depth, 0), ply, tried);
+            if (!forced && (quiet || set_.replyAllMoves))
+                rewardPairs(me, m, std::max(depth, 0), ply, set_.replyAllMoves ? all : tried);
             break;
         }
         if (quiet) tried.push_back(m);
+        all.push_back(m);
     }
     // With no other move tried, the excluded one stands alone.
     if (bestMove < 0) return excluded >= 0 ? alpha : staticEval;
@@ -446,6 +461,7 @@ SearchOutcome Search::run(const SearchRequest& request) {
     for (auto& side : history_)
         for (int& h : side) h /= 2;
     replies_.halve();
+    followUps_.halve();
     std::vector<int> moves = orderedCandidates(request.us, -1, 0);
     evals_[0] = evaluate(request.us);
     leaveOut(moves, request.avoid);

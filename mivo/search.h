@@ -119,6 +119,8 @@ class Search {
     void generate(Stone me, int ply, int ttMove, std::vector<Scored>& out);
     // A quiet move m cut the node off after the quiet moves tried.
     void reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
+    // The same for the tables by the earlier moves of the line.
+    void rewardPairs(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
     // The move played back plies before the one to be played at ply; -1 for a pass
     // or before the game's first stone.
     int earlier(int ply, int back) const;
@@ -158,12 +160,14 @@ class Search {
     Stone side_ = WHITE;
     int killers_[kMaxPly + 2][2] = {};
     int history_[2][kCells] = {};
-    // By the opponent's move just before.
+    // By the opponent's move just before, and by our own move before that.
     PairHistory replies_;
+    PairHistory followUps_;
     // The move played at each ply of the current line, -1 for a pass.
     int line_[kMaxPly + 2] = {};
     std::vector<std::vector<Scored>> lists_;
     std::vector<std::vector<int>> quietsTried_;
+    std::vector<std::vector<int>> movesTried_; // of every kind
     std::vector<int> points_;
     // Triangular table of principal lines: row ply holds the line from ply on.
     int16_t pv_[kMaxPly + 2][kMaxPly + 2] = {};

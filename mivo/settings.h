@@ -24,6 +24,13 @@ struct SearchSettings {
     int replyHistoryLimit = 8192;
     int replyHistoryPerDepth = 4;
     int replyHistoryBonusLimit = 1200;
+    // Set: every kind of move that cuts a node off teaches the table, not only quiet
+    // ones (most cut-offs are threes and blocks), and every move tried before loses.
+    int replyAllMoves = 1;
+    // Set: a second table by our own move two plies before, with the same bonus and
+    // limit, its value over followUpScale added to the order score.
+    int followUps = 0;
+    int followUpScale = 16;
 
     // Quiescence search of fours: its depth, the depth after which only fours that
     // make more than a four are tried, and how many are tried at each node.
