@@ -64,7 +64,8 @@ bool Search::settled(Stone me, int ply, int& score) const {
 
 void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     Stone opp = other(me);
-    int before = earlier(ply, 1), ours = set_.followUps ? earlier(ply, 2) : -1;
+    int before = set_.replies ? earlier(ply, 1) : -1;
+    int ours = set_.followUps ? earlier(ply, 2) : -1;
     gen_.node(me, out, [&](int p) {
         int order = board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs +
                     history_[me - 1][p] / set_.historyScale +
@@ -103,9 +104,10 @@ void Search::reward(Stone me, int move, int depth, int ply, const std::vector<in
 
 void Search::rewardPairs(Stone me, int move, int depth, int ply, const std::vector<int>& tried) {
     int d = plies(depth);
-    int bonus = std::min(set_.replyHistoryPerDepth * d * d, set_.replyHistoryBonusLimit);
-    int limit = set_.replyHistoryLimit;
-    int before = earlier(ply, 1), ours = set_.followUps ? earlier(ply, 2) : -1;
+    int bonus = std::min(set_.pairHistoryPerDepth * d * d, set_.pairHistoryBonusLimit);
+    int limit = set_.pairHistoryLimit;
+    int before = set_.replies ? earlier(ply, 1) : -1;
+    int ours = set_.followUps ? earlier(ply, 2) : -1;
     replies_.update(me, before, move, bonus, limit);
     followUps_.update(me, ours, move, bonus, limit);
     for (int q : tried) {
@@ -316,8 +318,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         }
         if (alpha >= beta) {
             if (quiet) reward(me, m, std::max(depth, 0), ply, tried);
-            if (!forced && (quiet || set_.replyAllMoves))
-                rewardPairs(me, m, std::max(depth, 0), ply, set_.replyAllMoves ? all : tried);
+            if (!forced && (quiet || set_.pairAllMoves) && (set_.replies || set_.followUps))
+                rewardPairs(me, m, std::max(depth, 0), ply, set_.pairAllMoves ? all : tried);
             break;
         }
         if (quiet) tried.push_back(m);
