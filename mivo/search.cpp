@@ -116,14 +116,6 @@ void Search::rewardPairs(Stone me, int move, int depth, int ply, const std::vect
     }
 }
 
-int Search::earlier(int ply, int back) const {
-    if (ply >= back) return line_[ply - back];
-    // Only the moves of the root and of ply 1 are asked for here, and neither passes,
-    // so the board's own record holds the move.
-    int i = board_.stones() - back;
-    return i >= 0 ? board_.moveAt(i) : -1;
-}
-
 int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     Stone me = side_, opp = other(me);
     pvLength_[ply] = ply;
@@ -284,7 +276,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             continue;
         // Taking away the point of the opponent's open three is a slow defence.
         bool slowBlock = calm && stage == S_BUILD && board_.threat(m, me) < T_F3;
-        line_[ply] = m;
+        line_.set(ply, m);
         play(m);
         int v;
         if (i == 0) {
@@ -378,7 +370,7 @@ bool Search::nullMoveCuts(int beta, int depth, int ply, int staticEval, bool chi
         set_.nullBase + depth / (set_.nullDivisor * kPly) +
         std::min((staticEval - beta - set_.nullThreshold) / set_.nullMargin, set_.nullMarginPlies);
     passed_[ply] = true;
-    line_[ply] = -1;
+    line_.set(ply, -1);
     side_ = other(side_);
     int v = -negamax(-beta, -beta + 1, depth - (1 + r) * kPly, ply + 1, false, -1, childCut);
     side_ = other(side_);
@@ -399,7 +391,7 @@ int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int bet
                           std::vector<int>& bestPv) {
     int bestScore = -kWin - 1;
     for (size_t i = 0; i < moves.size(); ++i) {
-        line_[0] = moves[i];
+        line_.set(0, moves[i]);
         play(moves[i]);
         int child = (depth - 1) * kPly, v;
         if (i == 0) {

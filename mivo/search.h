@@ -29,6 +29,24 @@ constexpr int plies(int depth) {
     return depth > 0 ? (depth + kPly - 1) / kPly : depth / kPly;
 }
 
+// The move at each ply of the line being searched, -1 for a pass. Before the root
+// the game's own stones stand in, and those never pass.
+class PlayedLine {
+  public:
+    void set(int ply, int move) { moves_[ply] = move; }
+    // The move played back plies before the one to be played at ply; -1 for a pass
+    // or before the game's first stone.
+    int earlier(const Board& board, int ply, int back) const {
+        if (ply >= back) return moves_[ply - back];
+        // The board holds the line's ply moves on top of the game's.
+        int i = board.stones() - back;
+        return i >= 0 ? board.moveAt(i) : -1;
+    }
+
+  private:
+    int moves_[kMaxPly + 2] = {};
+};
+
 // One finished root iteration.
 struct Iteration {
     int depth = 0;
@@ -121,9 +139,7 @@ class Search {
     void reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
     // The same for the tables by the earlier moves of the line.
     void rewardPairs(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
-    // The move played back plies before the one to be played at ply; -1 for a pass
-    // or before the game's first stone.
-    int earlier(int ply, int back) const;
+    int earlier(int ply, int back) const { return line_.earlier(board_, ply, back); }
     // In fractions of a ply, like the depths below.
     int reduction(int depth, size_t i) const;
     // Moves but our fours that a calm node of this depth keeps.
@@ -163,8 +179,7 @@ class Search {
     // By the opponent's move just before, and by our own move before that.
     PairHistory replies_;
     PairHistory followUps_;
-    // The move played at each ply of the current line, -1 for a pass.
-    int line_[kMaxPly + 2] = {};
+    PlayedLine line_;
     std::vector<std::vector<Scored>> lists_;
     std::vector<std::vector<int>> quietsTried_;
     std::vector<std::vector<int>> movesTried_; // of every kind
