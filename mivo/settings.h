@@ -23,7 +23,7 @@ struct SearchSettings {
     // the reply by the opponent's move just before, the follow-up by our own move
     // two plies before. Both share a limit (at most 32767) and a bonus, updated as
     // the history is.
-    int replies = 0;
+    int replies = 1;
     int replyHistoryScale = 16;
     int followUps = 1;
     int followUpScale = 16;
