@@ -102,12 +102,6 @@ void Search::reward(Stone me, int move, int depth, int ply, const std::vector<in
     }
 }
 
-int Search::pairScore(Stone me, int ply, int move) const {
-    int before = set_.replies ? earlier(ply, 1) : -1;
-    int ours = set_.followUps ? earlier(ply, 2) : -1;
-    return replies_.at(me, before, move) + followUps_.at(me, ours, move);
-}
-
 void Search::rewardPairs(Stone me, int move, int depth, int ply, const std::vector<int>& tried) {
     int d = plies(depth);
     int bonus = std::min(set_.pairHistoryPerDepth * d * d, set_.pairHistoryBonusLimit);
@@ -296,11 +290,6 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
                 r = std::clamp(r - set_.lmrOffset * kPly, 0, nextDepth - kPly);
             } else if (slowBlock && depth >= set_.lmrMinDepth * kPly) {
                 r = std::clamp(set_.blockReduction * kPly, 0, nextDepth - kPly);
-            } else if (calm && (stage == S_BUILD || stage == S_DEFENCE) && i >= 2 &&
-                       depth >= set_.lmrMinDepth * kPly &&
-                       pairScore(me, ply, m) < -set_.badPairThreshold) {
-                // A threat that has failed in this line before seldom cuts off now.
-                r = std::clamp(set_.badPairReduction, 0, nextDepth - kPly);
             }
             // A node once on the principal line may come back to it.
             if (!pv && ttPv) r = std::max(r - set_.formerPvRelief, 0);

@@ -139,8 +139,6 @@ class Search {
     void reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
     // The same for the tables by the earlier moves of the line.
     void rewardPairs(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
-    // The reply and follow-up histories of a move here, summed.
-    int pairScore(Stone me, int ply, int move) const;
     int earlier(int ply, int back) const { return line_.earlier(board_, ply, back); }
     // In fractions of a ply, like the depths below.
     int reduction(int depth, size_t i) const;

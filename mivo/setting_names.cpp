@@ -54,8 +54,6 @@ constexpr Named kFields[] = {
     MIVO_FIELD("pairHistoryPerDepth", pairHistoryPerDepth, 0, 1 << 10),
     MIVO_FIELD("pairHistoryBonusLimit", pairHistoryBonusLimit, 0, 1 << 15),
     MIVO_FIELD("pairAllMoves", pairAllMoves, 0, 1),
-    MIVO_FIELD("badPairThreshold", badPairThreshold, 0, kBig),
-    MIVO_FIELD("badPairReduction", badPairReduction, 0, 16),
     MIVO_FIELD("followUps", followUps, 0, 1),
     MIVO_FIELD("followUpScale", followUpScale, 1, kBig),
     MIVO_FIELD("quiesceFours", quiesceFours, 0, 64),

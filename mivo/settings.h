@@ -33,10 +33,6 @@ struct SearchSettings {
     // Set: every kind of move that cuts a node off teaches the tables, not only quiet
     // ones (most cut-offs are threes and blocks), and every move tried before loses.
     int pairAllMoves = 1;
-    // Quarters of a ply off a late three or block at a calm node whose reply and
-    // follow-up histories sum below -badPairThreshold.
-    int badPairThreshold = 0;
-    int badPairReduction = 4;
 
     // Quiescence search of fours: its depth, the depth after which only fours that
     // make more than a four are tried, and how many are tried at each node.
