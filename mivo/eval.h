@@ -49,10 +49,10 @@ extern const Weights kWeights;
 // Per-cent scales of the weights' groups, applied as the tables are built. The fit
 // says what predicts a game's result at a few thousand nodes; these are tuned in
 // games at real depths, so they live apart from the file the tool writes. The
-// defaults are the engine as it plays: tools/tune/spsa-scales-2.txt, seed 11.
+// defaults are the engine as it plays.
 struct Scales {
-    int line[2] = {116, 112};   // [role]
-    int threat[2] = {123, 100}; // [role]
+    int line[2] = {100, 100};   // [role]
+    int threat[2] = {100, 100}; // [role]
     int pair[2] = {100, 100};   // [role]
     int initiative = 100;
     int tempo = 100;
