@@ -40,7 +40,7 @@ struct SearchSettings {
     int futilityDeepDepth = 6;
     int futilityPerPly = 22;
     // The margin in per cent at a node expected to fail high that has no hash entry.
-    int cutFutility = 75;
+    int cutFutility = 80;
     // Razoring: a calm node up to razorDepth whose evaluation lies more than
     // razorMargin[depth] below alpha takes the quiescence search's value when that
     // stays below alpha too.
@@ -66,10 +66,10 @@ struct SearchSettings {
     // moveCountDepth, then moveCountBase + moveCountPerPly * depth: past the count,
     // few moves of a calm node cut it off. A node whose evaluation lies no higher
     // than two plies before keeps moveCountWorse per cent of them.
-    int moveCounts[5] = {0, 11, 10, 11, 11};
+    int moveCounts[5] = {0, 11, 10, 10, 11};
     int moveCountDepth = 4;
     int moveCountBase = 3;
-    int moveCountPerPly = 3;
+    int moveCountPerPly = 2;
     int moveCountWorse = 60;
 
     // Late-move reductions: lmrBase + ln(depth) ln(index) / lmrDivisor, one more
@@ -85,7 +85,7 @@ struct SearchSettings {
     int closedBlockQuiet = 1;
     // Quarters of a ply taken off each reduction of a late move at a node that was
     // once searched on the principal line (its hash entry says so).
-    int formerPvRelief = 5;
+    int formerPvRelief = 4;
 
     // Singular extension: from seMinDepth plies, a hash move whose lower bound (of a
     // search at most seTtDepth plies short of this one) stands seMarginPerDepth a ply
