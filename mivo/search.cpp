@@ -28,7 +28,7 @@ constexpr int kQuiesceDepth = -100;
 
 Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
     : board_(board), gen_(board), tt_(tt), budget_(budget), lists_(kMaxPly + 2),
-      quietsTried_(kMaxPly + 2) {
+      quietsTried_(kMaxPly + 2), movesTried_(kMaxPly + 2) {
     configure(SearchSettings{});
 }
 
@@ -64,9 +64,13 @@ bool Search::settled(Stone me, int ply, int& score) const {
 
 void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     Stone opp = other(me);
+    int before = set_.replies ? earlier(ply, 1) : -1;
+    int ours = set_.followUps ? earlier(ply, 2) : -1;
     gen_.node(me, out, [&](int p) {
         int order = board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs +
-                    history_[me - 1][p] / set_.historyScale;
+                    history_[me - 1][p] / set_.historyScale +
+                    replies_.at(me, before, p) / set_.replyHistoryScale +
+                    followUps_.at(me, ours, p) / set_.followUpScale;
         if (p == ttMove)
             order += 1 << 28;
         else if (p == killers_[ply][0])
@@ -95,6 +99,20 @@ void Search::reward(Stone me, int move, int depth, int ply, const std::vector<in
     if (killers_[ply][0] != move) {
         killers_[ply][1] = killers_[ply][0];
         killers_[ply][0] = move;
+    }
+}
+
+void Search::rewardPairs(Stone me, int move, int depth, int ply, const std::vector<int>& tried) {
+    int d = plies(depth);
+    int bonus = std::min(set_.pairHistoryPerDepth * d * d, set_.pairHistoryBonusLimit);
+    int limit = set_.pairHistoryLimit;
+    int before = set_.replies ? earlier(ply, 1) : -1;
+    int ours = set_.followUps ? earlier(ply, 2) : -1;
+    replies_.update(me, before, move, bonus, limit);
+    followUps_.update(me, ours, move, bonus, limit);
+    for (int q : tried) {
+        replies_.update(me, before, q, -bonus, limit);
+        followUps_.update(me, ours, q, -bonus, limit);
     }
 }
 
@@ -227,6 +245,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     if (excluded >= 0) std::erase_if(moves, [&](const Scored& s) { return s.move == excluded; });
     auto& tried = quietsTried_[static_cast<size_t>(ply)];
     tried.clear();
+    auto& all = movesTried_[static_cast<size_t>(ply)];
+    all.clear();
     int nextDepth = forced ? depth : depth - kPly;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
@@ -256,6 +276,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             continue;
         // Taking away the point of the opponent's open three is a slow defence.
         bool slowBlock = calm && stage == S_BUILD && board_.threat(m, me) < T_F3;
+        line_.set(ply, m);
         play(m);
         int v;
         if (i == 0) {
@@ -289,9 +310,12 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         }
         if (alpha >= beta) {
             if (quiet) reward(me, m, std::max(depth, 0), ply, tried);
+            if (!forced && (quiet || set_.pairAllMoves) && (set_.replies || set_.followUps))
+                rewardPairs(me, m, std::max(depth, 0), ply, set_.pairAllMoves ? all : tried);
             break;
         }
         if (quiet) tried.push_back(m);
+        all.push_back(m);
     }
     // With no other move tried, the excluded one stands alone.
     if (bestMove < 0) return excluded >= 0 ? alpha : staticEval;
@@ -346,6 +370,7 @@ bool Search::nullMoveCuts(int beta, int depth, int ply, int staticEval, bool chi
         set_.nullBase + depth / (set_.nullDivisor * kPly) +
         std::min((staticEval - beta - set_.nullThreshold) / set_.nullMargin, set_.nullMarginPlies);
     passed_[ply] = true;
+    line_.set(ply, -1);
     side_ = other(side_);
     int v = -negamax(-beta, -beta + 1, depth - (1 + r) * kPly, ply + 1, false, -1, childCut);
     side_ = other(side_);
@@ -366,6 +391,7 @@ int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int bet
                           std::vector<int>& bestPv) {
     int bestScore = -kWin - 1;
     for (size_t i = 0; i < moves.size(); ++i) {
+        line_.set(0, moves[i]);
         play(moves[i]);
         int child = (depth - 1) * kPly, v;
         if (i == 0) {
@@ -428,6 +454,8 @@ SearchOutcome Search::run(const SearchRequest& request) {
     for (auto& k : killers_) k[0] = k[1] = -1;
     for (auto& side : history_)
         for (int& h : side) h /= 2;
+    replies_.halve();
+    followUps_.halve();
     std::vector<int> moves = orderedCandidates(request.us, -1, 0);
     evals_[0] = evaluate(request.us);
     leaveOut(moves, request.avoid);

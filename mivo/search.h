@@ -5,6 +5,7 @@
 
 #include "board.h"
 #include "control.h"
+#include "history.h"
 #include "movegen.h"
 #include "settings.h"
 #include "splitmix.h"
@@ -27,6 +28,24 @@ inline constexpr int kPly = 4;
 constexpr int plies(int depth) {
     return depth > 0 ? (depth + kPly - 1) / kPly : depth / kPly;
 }
+
+// The move at each ply of the line being searched, -1 for a pass. Before the root
+// the game's own stones stand in, and those never pass.
+class PlayedLine {
+  public:
+    void set(int ply, int move) { moves_[ply] = move; }
+    // The move played back plies before the one to be played at ply; -1 for a pass
+    // or before the game's first stone.
+    int earlier(const Board& board, int ply, int back) const {
+        if (ply >= back) return moves_[ply - back];
+        // The board holds the line's ply moves on top of the game's.
+        int i = board.stones() - back;
+        return i >= 0 ? board.moveAt(i) : -1;
+    }
+
+  private:
+    int moves_[kMaxPly + 2] = {};
+};
 
 // One finished root iteration.
 struct Iteration {
@@ -118,6 +137,9 @@ class Search {
     void generate(Stone me, int ply, int ttMove, std::vector<Scored>& out);
     // A quiet move m cut the node off after the quiet moves tried.
     void reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
+    // The same for the tables by the earlier moves of the line.
+    void rewardPairs(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
+    int earlier(int ply, int back) const { return line_.earlier(board_, ply, back); }
     // In fractions of a ply, like the depths below.
     int reduction(int depth, size_t i) const;
     // Moves but our fours that a calm node of this depth keeps.
@@ -154,8 +176,13 @@ class Search {
     Stone side_ = WHITE;
     int killers_[kMaxPly + 2][2] = {};
     int history_[2][kCells] = {};
+    // By the opponent's move just before, and by our own move before that.
+    PairHistory replies_;
+    PairHistory followUps_;
+    PlayedLine line_;
     std::vector<std::vector<Scored>> lists_;
     std::vector<std::vector<int>> quietsTried_;
+    std::vector<std::vector<int>> movesTried_; // of every kind
     std::vector<int> points_;
     // Triangular table of principal lines: row ply holds the line from ply on.
     int16_t pv_[kMaxPly + 2][kMaxPly + 2] = {};

@@ -18,6 +18,21 @@ struct SearchSettings {
     int historyPerDepth = 4;
     int historyBonusLimit = 1200;
     int killerBonus[2] = {400, 300};
+    // Histories of a move by an earlier move of the line, each a table of its own
+    // switched on by its flag, its value over its scale added to the order score:
+    // the reply by the opponent's move just before, the follow-up by our own move
+    // two plies before. Both share a limit (at most 32767) and a bonus, updated as
+    // the history is.
+    int replies = 1;
+    int replyHistoryScale = 16;
+    int followUps = 1;
+    int followUpScale = 16;
+    int pairHistoryLimit = 8192;
+    int pairHistoryPerDepth = 4;
+    int pairHistoryBonusLimit = 1200;
+    // Set: every kind of move that cuts a node off teaches the tables, not only quiet
+    // ones (most cut-offs are threes and blocks), and every move tried before loses.
+    int pairAllMoves = 1;
 
     // Quiescence search of fours: its depth, the depth after which only fours that
     // make more than a four are tried, and how many are tried at each node.

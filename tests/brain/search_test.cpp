@@ -132,4 +132,46 @@ TEST(NodeTypeTest, ExpectedCutNodesFailHighMoreOften) {
     }
 }
 
+// The earlier moves a history table is read by: from the game's own stones at the
+// root and the ply after it, from the line deeper down, and nothing for a pass or
+// before the game's first stone. The line: the root move, a pass, then a move.
+struct Earlier {
+    const char* name;
+    int gameStones; // of kGame, in order
+    int ply, back;
+    int expected; // a point of kGame or kLine, or -1
+};
+
+constexpr int kGame[] = {mivo::pointIndex(7, 7), mivo::pointIndex(8, 8), mivo::pointIndex(6, 8)};
+constexpr int kLine[] = {mivo::pointIndex(9, 9), -1, mivo::pointIndex(5, 9)};
+
+constexpr Earlier kEarlier[] = {
+    {"first_stone_of_the_game", 0, 0, 1, -1},
+    {"first_stone_two_back", 0, 0, 2, -1},
+    {"second_stone_two_back", 1, 0, 2, -1},
+    {"root_the_opponent's_last", 3, 0, 1, kGame[2]},
+    {"root_our_own_last", 3, 0, 2, kGame[1]},
+    {"after_the_root_move", 3, 1, 1, kLine[0]},
+    {"after_the_root_move_two_back", 3, 1, 2, kGame[2]},
+    {"after_a_pass", 3, 2, 1, -1},
+    {"two_after_the_root_move", 3, 2, 2, kLine[0]},
+    {"our_own_pass", 3, 3, 2, -1},
+    {"after_our_pass", 3, 3, 1, kLine[2]},
+};
+
+TEST(PlayedLine, GivesTheMoveBackPliesBefore) {
+    for (const Earlier& c : kEarlier) {
+        mivo::Board board(15);
+        mivo::Stone side = mivo::BLACK;
+        for (int i = 0; i < c.gameStones; ++i, side = mivo::other(side))
+            board.place(kGame[i], side);
+        mivo::PlayedLine line;
+        for (int ply = 0; ply < c.ply; ++ply, side = mivo::other(side)) {
+            line.set(ply, kLine[ply]);
+            if (kLine[ply] >= 0) board.place(kLine[ply], side);
+        }
+        EXPECT_EQ(line.earlier(board, c.ply, c.back), c.expected) << c.name;
+    }
+}
+
 } // namespace

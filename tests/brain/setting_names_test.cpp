@@ -109,6 +109,8 @@ constexpr Bad kBad[] = {
     {"lmrDivisor=nan", "lmrDivisor=nan: outside 0.5 to 100"},
     {"lmrDivisor=0", "lmrDivisor=0: outside 0.5 to 100"},
     {"historyScale=0", "historyScale=0: outside 1 to 1048576"},
+    // The reply history is kept in 16 bits.
+    {"pairHistoryLimit=32768", "pairHistoryLimit=32768: outside 1 to 32767"},
     {"nullMargin=-3", "nullMargin=-3: outside 1 to 1048576"},
     {"lateMoveDepth=5", "lateMoveDepth=5: outside 0 to 4"},
     {"futilityDepth=4", "futilityDepth=4: outside 0 to 3"},
@@ -146,7 +148,7 @@ TEST(SettingNames, EveryNameIsDistinctAndSettable) {
         Scales e;
         EXPECT_EQ(mivo::applySettings(std::string(name) + "=1", s, e), "") << name;
     }
-    EXPECT_EQ(seen.size(), 80u);
+    EXPECT_EQ(seen.size(), 88u);
 }
 
 } // namespace
