@@ -24,9 +24,9 @@ struct SearchSettings {
     // two plies before. Both share a limit (at most 32767) and a bonus, updated as
     // the history is.
     int replies = 1;
-    int replyHistoryScale = 32;
+    int replyHistoryScale = 16;
     int followUps = 1;
-    int followUpScale = 32;
+    int followUpScale = 16;
     int pairHistoryLimit = 8192;
     int pairHistoryPerDepth = 4;
     int pairHistoryBonusLimit = 1200;
