@@ -64,13 +64,12 @@ bool Search::settled(Stone me, int ply, int& score) const {
 
 void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     Stone opp = other(me);
-    int before = set_.replies ? earlier(ply, 1) : -1;
-    int ours = set_.followUps ? earlier(ply, 2) : -1;
+    const PairKeys keys = pairKeys(ply);
     gen_.node(me, out, [&](int p) {
         int order = board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs +
                     history_[me - 1][p] / set_.historyScale +
-                    replies_.at(me, before, p) / set_.replyHistoryScale +
-                    followUps_.at(me, ours, p) / set_.followUpScale;
+                    replies_.at(me, keys.before, p) / set_.replyHistoryScale +
+                    followUps_.at(me, keys.ours, p) / set_.followUpScale;
         if (p == ttMove)
             order += 1 << 28;
         else if (p == killers_[ply][0])
@@ -106,13 +105,12 @@ void Search::rewardPairs(Stone me, int move, int depth, int ply, const std::vect
     int d = plies(depth);
     int bonus = std::min(set_.pairHistoryPerDepth * d * d, set_.pairHistoryBonusLimit);
     int limit = set_.pairHistoryLimit;
-    int before = set_.replies ? earlier(ply, 1) : -1;
-    int ours = set_.followUps ? earlier(ply, 2) : -1;
-    replies_.update(me, before, move, bonus, limit);
-    followUps_.update(me, ours, move, bonus, limit);
+    const PairKeys keys = pairKeys(ply);
+    replies_.update(me, keys.before, move, bonus, limit);
+    followUps_.update(me, keys.ours, move, bonus, limit);
     for (int q : tried) {
-        replies_.update(me, before, q, -bonus, limit);
-        followUps_.update(me, ours, q, -bonus, limit);
+        replies_.update(me, keys.before, q, -bonus, limit);
+        followUps_.update(me, keys.ours, q, -bonus, limit);
     }
 }
 

@@ -140,6 +140,13 @@ class Search {
     // The same for the tables by the earlier moves of the line.
     void rewardPairs(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
     int earlier(int ply, int back) const { return line_.earlier(board_, ply, back); }
+    // The earlier moves the reply and follow-up tables are read by, -1 where off.
+    struct PairKeys {
+        int before, ours;
+    };
+    PairKeys pairKeys(int ply) const {
+        return {set_.replies ? earlier(ply, 1) : -1, set_.followUps ? earlier(ply, 2) : -1};
+    }
     // In fractions of a ply, like the depths below.
     int reduction(int depth, size_t i) const;
     // Moves but our fours that a calm node of this depth keeps.
