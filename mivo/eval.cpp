@@ -90,19 +90,11 @@ namespace {
 const bool kLoaded = (load(kWeights), true);
 } // namespace
 
-long pointSum(const Board& board, Stone me) {
-    return board.valueSum(me, MOVER) - board.valueSum(other(me), WAITER);
-}
-
-int scoreOf(const Board& board, Stone me, long points) {
-    long v = (points + tables.tempo +
+int evaluate(const Board& board, Stone me) {
+    long v = (board.valueSum(me, MOVER) - board.valueSum(other(me), WAITER) + tables.tempo +
               tables.initiative[threatLevel(board, me)][threatLevel(board, other(me))]) /
              kUnit;
     return static_cast<int>(std::clamp<long>(v, -tables.limit, tables.limit));
-}
-
-int evaluate(const Board& board, Stone me) {
-    return scoreOf(board, me, pointSum(board, me));
 }
 
 Features features(const Board& board, Stone me) {

@@ -93,10 +93,6 @@ inline const PointValue& point(int key) {
 
 // The score of the board for me, to move.
 int evaluate(const Board& board, Stone me);
-// Its parts: the points' values for me to move, in 64ths, and the score from such a
-// sum, with the tempo and the initiative of this board.
-long pointSum(const Board& board, Stone me);
-int scoreOf(const Board& board, Stone me, long points);
 
 // A position's features for a linear fit: the score before rounding and bounds is
 // the dot product with the parameters (params), over kUnit. Waiter counts enter

@@ -52,15 +52,13 @@ int Search::evaluate(Stone me) const {
     return eval::evaluate(board_, me);
 }
 
-// The points' values swing with whoever moved last; their mean with the position
-// before's, seen from the same side, is steadier. Who holds the initiative is
-// this position's alone.
+// A static evaluation swings with whoever moved last; its mean with the position
+// before, seen from the same side, is steadier.
 int Search::nodeEval(Stone me, int ply) {
-    long own = eval::pointSum(board_, me);
-    ownSums_[ply] = own;
-    if (set_.evalBlend >= 100 || ply < 1) return eval::scoreOf(board_, me, own);
-    return eval::scoreOf(board_, me,
-                         (set_.evalBlend * own - (100 - set_.evalBlend) * ownSums_[ply - 1]) / 100);
+    int own = evaluate(me);
+    ownEvals_[ply] = own;
+    if (set_.evalBlend >= 100 || ply < 1) return own;
+    return (set_.evalBlend * own - (100 - set_.evalBlend) * ownEvals_[ply - 1]) / 100;
 }
 
 bool Search::settled(Stone me, int ply, int& score) const {
@@ -467,8 +465,7 @@ SearchOutcome Search::run(const SearchRequest& request) {
     replies_.halve();
     followUps_.halve();
     std::vector<int> moves = orderedCandidates(request.us, -1, 0);
-    evals_[0] = evaluate(request.us);
-    ownSums_[0] = eval::pointSum(board_, request.us);
+    evals_[0] = ownEvals_[0] = evaluate(request.us);
     leaveOut(moves, request.avoid);
     leaveOut(moves, request.doubtful);
     SearchOutcome out{moves.front(), evaluate(request.us), 0, 0, {moves.front()}};

@@ -198,8 +198,8 @@ class Search {
     int pvLength_[kMaxPly + 2] = {};
     // The static evaluation at each ply, to tell whether a side's prospects improve.
     int evals_[kMaxPly + 2] = {};
-    // The points' values of each ply's position alone, for its children's.
-    long ownSums_[kMaxPly + 2] = {};
+    // The evaluation of each ply's position alone, for its children's.
+    int ownEvals_[kMaxPly + 2] = {};
     int selDepth_ = 0;
     SearchCounts counts_;
     // Set at the ply that passed, so that the next ply does not pass again.
