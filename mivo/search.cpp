@@ -52,15 +52,6 @@ int Search::evaluate(Stone me) const {
     return eval::evaluate(board_, me);
 }
 
-// A static evaluation swings with whoever moved last; its mean with the position
-// before, seen from the same side, is steadier.
-int Search::nodeEval(Stone me, int ply) {
-    int own = evaluate(me);
-    ownEvals_[ply] = own;
-    if (set_.evalBlend >= 100 || ply < 1) return own;
-    return (set_.evalBlend * own - (100 - set_.evalBlend) * ownEvals_[ply - 1]) / 100;
-}
-
 bool Search::settled(Stone me, int ply, int& score) const {
     Stone opp = other(me);
     if (board_.hasThreat(me, T_FIVE)) return score = winIn(ply + 1), true;
@@ -129,15 +120,14 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     selDepth_ = std::max(selDepth_, ply);
     int score;
     if (settled(me, ply, score)) return score;
-    if (budget_.tick() || ply >= kMaxPly) return nodeEval(me, ply);
+    if (budget_.tick() || ply >= kMaxPly) return evaluate(me);
     if (board_.threatCount(opp, T_FIVE) == 1) {
-        nodeEval(me, ply); // for the reply's
         play(gen_.fivePoint(opp));
         int v = -quiesce(-beta, -alpha, ply + 1, qdepth + 1);
         unplay();
         return v;
     }
-    int stand = nodeEval(me, ply);
+    int stand = evaluate(me);
     if (stand >= beta || qdepth >= set_.quiesceFours || !board_.hasThreat(me, T_B4)) return stand;
     uint64_t key = nodeKey();
     if (const TTEntry* e = tt_.probe(key)) {
@@ -181,7 +171,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     int score;
     if (settled(me, ply, score)) return score;
     if (budget_.tick()) return 0;
-    if (ply >= kMaxPly) return nodeEval(me, ply);
+    if (ply >= kMaxPly) return evaluate(me);
     alpha = std::max(alpha, -winIn(ply));
     beta = std::min(beta, winIn(ply + 1));
     if (alpha >= beta) return alpha;
@@ -211,7 +201,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     if (ttMove < 0 && depth >= set_.noHashMoveDepth * kPly && !forced && excluded < 0)
         depth -= pv ? set_.noHashReductionPv : set_.noHashReduction;
     bool calm = !pv && !forced && !threatened;
-    int staticEval = nodeEval(me, ply);
+    int staticEval = evaluate(me);
     // A bound from an earlier search says more than the static evaluation does.
     if (std::abs(ttValue) < kMate &&
         ((ttBound == B_LOWER && ttValue > staticEval) ||
@@ -465,7 +455,7 @@ SearchOutcome Search::run(const SearchRequest& request) {
     replies_.halve();
     followUps_.halve();
     std::vector<int> moves = orderedCandidates(request.us, -1, 0);
-    evals_[0] = ownEvals_[0] = evaluate(request.us);
+    evals_[0] = evaluate(request.us);
     leaveOut(moves, request.avoid);
     leaveOut(moves, request.doubtful);
     SearchOutcome out{moves.front(), evaluate(request.us), 0, 0, {moves.front()}};

@@ -149,8 +149,6 @@ class Search {
     }
     // In fractions of a ply, like the depths below.
     int reduction(int depth, size_t i) const;
-    // The static evaluation of the node at ply; keeps its own part for the children.
-    int nodeEval(Stone me, int ply);
     // Moves but our fours that a calm node of this depth keeps.
     int moveCount(int depth, bool improving) const;
     // How far above beta the static evaluation must lie for a calm node to be cut;
@@ -198,8 +196,6 @@ class Search {
     int pvLength_[kMaxPly + 2] = {};
     // The static evaluation at each ply, to tell whether a side's prospects improve.
     int evals_[kMaxPly + 2] = {};
-    // The evaluation of each ply's position alone, for its children's.
-    int ownEvals_[kMaxPly + 2] = {};
     int selDepth_ = 0;
     SearchCounts counts_;
     // Set at the ply that passed, so that the next ply does not pass again.

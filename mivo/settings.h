@@ -34,10 +34,6 @@ struct SearchSettings {
     // ones (most cut-offs are threes and blocks), and every move tried before loses.
     int pairAllMoves = 1;
 
-    // The share in per cent of a node's own evaluation in its static evaluation; the
-    // rest is the position before's, as the same side sees it.
-    int evalBlend = 50;
-
     // Quiescence search of fours: its depth, the depth after which only fours that
     // make more than a four are tried, and how many are tried at each node.
     int quiesceFours = 12;
