@@ -69,7 +69,7 @@ void Board::reset(int size) {
         }
     for (auto& row : threatCount_)
         for (int& n : row) n = 0;
-    for (auto& role : valueSum_) role[0] = role[1] = 0;
+    for (eval::Packed& sum : valueSum_) sum = 0;
     for (int p : points_) {
         Cell& cell = cells_[p];
         for (int c = 0; c < 2; ++c) {
@@ -90,10 +90,9 @@ bool Board::hasThreat(Stone c, Threat atLeast) const {
 // Adds (sign 1) or removes (sign -1) colour c's share of an empty point in the
 // counts and sums.
 void Board::tally(const Cell& cell, int c, int sign) {
-    const eval::PointValue& value = cell.side[c].value;
-    threatCount_[c][value.threat] += sign;
-    valueSum_[eval::MOVER][c] += sign * value.move;
-    valueSum_[eval::WAITER][c] += sign * value.wait;
+    const Side& side = cell.side[c];
+    threatCount_[c][side.value.threat] += sign;
+    valueSum_[c] += sign * eval::value(side.shape, side.value);
 }
 
 // Looks up colour c's threat and values from the point's four shapes.
@@ -118,13 +117,13 @@ void Board::refresh(int index, int dir) {
         side.pointKey =
             static_cast<uint16_t>(side.pointKey + (shape - side.shape[dir]) * kLineWeight[dir]);
         side.shape[dir] = shape;
-        const eval::PointValue& now = eval::point(side.pointKey);
+        const eval::PointEntry now = eval::point(side.pointKey);
         if (now.threat != was.value.threat) {
             --threatCount_[c][was.value.threat];
             ++threatCount_[c][now.threat];
         }
-        valueSum_[eval::MOVER][c] += now.move - was.value.move;
-        valueSum_[eval::WAITER][c] += now.wait - was.value.wait;
+        valueSum_[c] += eval::tables.line[shape] - eval::tables.line[was.shape[dir]] +
+                        eval::threatPair(now) - eval::threatPair(was.value);
         side.value = now;
     }
 }

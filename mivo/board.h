@@ -60,7 +60,9 @@ class Board {
     int threatCount(Stone c, Threat t) const { return threatCount_[c - 1][t]; }
     bool hasThreat(Stone c, Threat atLeast) const;
     // The sum of c's point values as the side to move or the side waiting would see them.
-    long valueSum(Stone c, eval::Role r) const { return valueSum_[r][c - 1]; }
+    long valueSum(Stone c, eval::Role r) const {
+        return r == eval::MOVER ? eval::mover(valueSum_[c - 1]) : eval::waiter(valueSum_[c - 1]);
+    }
 
     // All points of the board, row by row.
     const std::vector<int16_t>& points() const { return points_; }
@@ -76,9 +78,10 @@ class Board {
     struct Side {
         uint8_t shape[4];
         uint16_t pointKey;
-        eval::PointValue value;
+        eval::PointEntry value;
     };
-    struct Cell {
+    // Two to a cache line: a place reads and writes 32 of them.
+    struct alignas(32) Cell {
         uint16_t key[4];
         Side side[2];
     };
@@ -88,7 +91,7 @@ class Board {
         Stone winnerBefore;
         uint32_t changesBefore; // changeCount_ before the place
         int threatCount[2][T_COUNT];
-        long valueSum[2][2];
+        eval::Packed valueSum[2];
     };
     // One colour of a point as it was before a place changed its shapes.
     struct Change {
@@ -119,7 +122,7 @@ class Board {
     uint32_t changeCount_ = 0;
     std::vector<int16_t> points_;
     int threatCount_[2][T_COUNT] = {};
-    long valueSum_[2][2] = {};
+    eval::Packed valueSum_[2] = {};
 };
 
 // Fixed keys, the same in every run and on every machine.
