@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace mivo {
@@ -48,6 +49,18 @@ class Board {
     bool empty(int index) const { return stones_[index] == EMPTY; }
     // Stones within two points, the candidate neighbourhood.
     bool near(int index) const { return near_[index] != 0; }
+    // The eight points from index on along the row, as a mask with bit 7 of byte
+    // i set when point index + i is empty and near the stones.
+    uint64_t nearEmpty8(int index) const {
+        constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Full, kHigh = ~kLow;
+        uint64_t near, stones;
+        std::memcpy(&near, &near_[static_cast<size_t>(index)], sizeof near);
+        std::memcpy(&stones, &stones_[static_cast<size_t>(index)], sizeof stones);
+        // Per byte, bit 7 of ((b & 0x7F) + 0x7F) | b is set when b is not zero.
+        uint64_t nearSet = (((near & kLow) + kLow) | near) & kHigh;
+        uint64_t stoneSet = (((stones & kLow) + kLow) | stones) & kHigh;
+        return nearSet & ~stoneSet;
+    }
     Threat threat(int index, Stone c) const { return cells_[index].side[c - 1].value.threat; }
     // The point's weight in move ordering, for c.
     int value(int index, Stone c) const { return cells_[index].side[c - 1].value.order; }
