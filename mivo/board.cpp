@@ -180,11 +180,14 @@ void Board::undo() {
     winner_ = done.winnerBefore;
     nearBy(index, ~kNearStep + 1);
     flip(index, c, false);
-    for (uint32_t i = changeCount_; i-- > done.changesBefore;) {
-        const Change& change = changes_[i];
+    // In locals: the copies into the cells would otherwise reload them each time.
+    const Change* changes = changes_.data();
+    const uint32_t from = done.changesBefore;
+    for (uint32_t i = changeCount_; i-- > from;) {
+        const Change& change = changes[i];
         cells_[change.index].side[change.colour] = change.was;
     }
-    changeCount_ = done.changesBefore;
+    changeCount_ = from;
     std::memcpy(threatCount_, done.threatCount, sizeof threatCount_);
     std::memcpy(valueSum_, done.valueSum, sizeof valueSum_);
     hash_ ^= zobrist(index, c);
