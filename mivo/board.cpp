@@ -105,13 +105,13 @@ void Board::classify(Cell& cell, int c) {
 // An empty point's key along dir changed: only a colour whose shape there changed
 // needs its threat and values looked up again, by its point key moved by that
 // one shape; what it had goes to the changes, for the undo.
-void Board::refresh(int index, int dir) {
+Board::Change* Board::refresh(int index, int dir, Change* next) {
     Cell& cell = cells_[index];
     for (int c = 0; c < 2; ++c) {
         Side& side = cell.side[c];
         auto shape = patterns::shapeTable[cell.key[dir]][c];
         if (shape == side.shape[dir]) continue;
-        Change& change = changes_[changeCount_++];
+        Change& change = *next++;
         change = {static_cast<int16_t>(index), static_cast<uint8_t>(c), side};
         const Side& was = change.was;
         side.pointKey =
@@ -126,6 +126,7 @@ void Board::refresh(int index, int dir) {
                         eval::threatPair(now) - eval::threatPair(was.value);
         side.value = now;
     }
+    return next;
 }
 
 namespace {
@@ -146,15 +147,18 @@ void Board::nearBy(int index, uint64_t step) {
 }
 
 void Board::flip(int index, Stone c, bool placing) {
+    // The end of the changes in a local, not reloaded for each point.
+    Change* next = changes_.data() + changeCount_;
     for (int d = 0; d < 4; ++d) {
         for (int k = -4; k <= 4; ++k) {
             if (k == 0) continue;
             int q = index + k * kDirs[d];
             Cell& cell = cells_[q];
             cell.key[d] = static_cast<uint16_t>(cell.key[d] ^ (c << (2 * keySlot(-k))));
-            if (placing && stones_[q] == EMPTY) refresh(q, d);
+            if (placing && stones_[q] == EMPTY) next = refresh(q, d, next);
         }
     }
+    changeCount_ = static_cast<uint32_t>(next - changes_.data());
 }
 
 void Board::place(int index, Stone c) {

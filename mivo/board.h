@@ -116,7 +116,8 @@ class Board {
     // Toggles colour c at index in the keys of the points that see it; when
     // placing, the empty ones among them follow.
     void flip(int index, Stone c, bool placing);
-    void refresh(int index, int dir);
+    // Writes what it changes from next on; returns the end.
+    Change* refresh(int index, int dir, Change* next);
     void tally(const Cell& cell, int c, int sign);
     // Adds step to the stones-near count of the 5x5 square around index.
     void nearBy(int index, uint64_t step);
