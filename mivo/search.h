@@ -152,9 +152,6 @@ class Search {
         const PairKeys keys = pairKeys(ply);
         return replies_.at(me, keys.before, m) + followUps_.at(me, keys.ours, m);
     }
-    // Quarters of a ply less reduction for a late quiet move that the reply and
-    // follow-up tables rate high, at most a ply.
-    int pairRelief(Stone me, int ply, int m) const;
     // In fractions of a ply, like the depths below.
     int reduction(int depth, size_t i) const;
     // Moves but our fours that a calm node of this depth keeps.
