@@ -267,8 +267,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             int d = plies(depth);
             int width = d <= set_.lateMoveDepth ? set_.lateMoves[d]
                                                 : set_.lateMoveBase + set_.lateMovePerPly * d;
-            if (static_cast<int>(i) >= width && pairSum(me, ply, m) < set_.lateMovePairKeep)
-                continue;
+            if (static_cast<int>(i) >= width) continue;
             if (d <= set_.futilityMoveDepth && staticEval + set_.futility[d] <= alpha) continue;
         }
         // A three near the horizon seldom makes up a large deficit: its answer is forced.

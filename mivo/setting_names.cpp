@@ -86,7 +86,6 @@ constexpr Named kFields[] = {
     MIVO_FIELD("lateMoveDepth", lateMoveDepth, 0, 4),
     MIVO_FIELD("lateMoveBase", lateMoveBase, 0, 1024),
     MIVO_FIELD("lateMovePerPly", lateMovePerPly, 0, 1024),
-    MIVO_FIELD("lateMovePairKeep", lateMovePairKeep, -kBig, kBig),
     MIVO_FIELD("moveCounts1", moveCounts[1], 1, 1024),
     MIVO_FIELD("moveCounts2", moveCounts[2], 1, 1024),
     MIVO_FIELD("moveCounts3", moveCounts[3], 1, 1024),

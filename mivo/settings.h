@@ -77,9 +77,6 @@ struct SearchSettings {
     int lateMoveDepth = 4;
     int lateMoveBase = 10;
     int lateMovePerPly = 4;
-    // A quiet move past the width is kept all the same when its reply and follow-up
-    // histories sum to lateMovePairKeep or more (1 << 16: never).
-    int lateMovePairKeep = 512;
     // Moves of any kind but our fours kept at a calm node, by depth up to
     // moveCountDepth, then moveCountBase + moveCountPerPly * depth: past the count,
     // few moves of a calm node cut it off. A node whose evaluation lies no higher
