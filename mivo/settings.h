@@ -108,7 +108,7 @@ struct SearchSettings {
     // seExtension quarters of a ply deeper (less than a ply, so that a line of
     // extensions still loses depth at each node); when the other moves reach beta
     // all the same, the node is cut.
-    int seMinDepth = 6;
+    int seMinDepth = 7;
     int seTtDepth = 2;
     int seMarginPerDepth = 3;
     int seExtension = 2;
