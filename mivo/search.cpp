@@ -284,7 +284,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             int r = 0;
             // A reduced move keeps at least a ply.
             if (quiet && !forced && !threatened && depth >= set_.lmrMinDepth * kPly) {
-                r = reduction(depth, i) + (pv ? 0 : kPly);
+                r = reduction(depth, i) + (pv ? 0 : kPly) - pairRelief(me, ply, m);
                 r = std::clamp(r - set_.lmrOffset * kPly, 0, nextDepth - kPly);
             } else if (slowBlock && depth >= set_.lmrMinDepth * kPly) {
                 r = std::clamp(set_.blockReduction * kPly, 0, nextDepth - kPly);
@@ -346,6 +346,13 @@ void Search::countNodeType(bool cut, bool high) {
         ++counts_.allNodes;
         counts_.allNodesHigh += high;
     }
+}
+
+int Search::pairRelief(Stone me, int ply, int m) const {
+    if (set_.lmrPairDiv <= 0) return 0;
+    const PairKeys keys = pairKeys(ply);
+    int sum = replies_.at(me, keys.before, m) + followUps_.at(me, keys.ours, m);
+    return std::clamp(sum / set_.lmrPairDiv, 0, kPly);
 }
 
 int Search::moveCount(int depth, bool improving) const {

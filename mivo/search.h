@@ -147,6 +147,9 @@ class Search {
     PairKeys pairKeys(int ply) const {
         return {set_.replies ? earlier(ply, 1) : -1, set_.followUps ? earlier(ply, 2) : -1};
     }
+    // Quarters of a ply less reduction for a late quiet move that the reply and
+    // follow-up tables rate high, at most a ply.
+    int pairRelief(Stone me, int ply, int m) const;
     // In fractions of a ply, like the depths below.
     int reduction(int depth, size_t i) const;
     // Moves but our fours that a calm node of this depth keeps.

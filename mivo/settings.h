@@ -93,6 +93,9 @@ struct SearchSettings {
     double lmrDivisor = 1.53;
     int lmrOffset = 1;
     int lmrMinDepth = 2;
+    // A late quiet move is reduced a quarter of a ply less for each lmrPairDiv of
+    // its reply and follow-up histories' sum, at most a ply; 0 switches it off.
+    int lmrPairDiv = 0;
     // Plies off a late move that only takes the point of the opponent's open three.
     int blockReduction = 1;
     // A block of the opponent's closed three where we make no three is reduced,
