@@ -49,9 +49,9 @@ extern const Weights kWeights;
 // Per-cent scales of the weights' groups, applied as the tables are built. The fit
 // says what predicts a game's result at a few thousand nodes; these are tuned in
 // games at real depths, so they live apart from the file the tool writes. The
-// defaults are the engine as it plays: tools/tune/spsa-joint.txt, seed 12.
+// defaults are the engine as it plays.
 struct Scales {
-    int line[2] = {114, 109};   // [role]
+    int line[2] = {100, 100};   // [role]
     int threat[2] = {100, 100}; // [role]
     int pair[2] = {100, 100};   // [role]
     int initiative = 100;

@@ -66,7 +66,7 @@ struct SearchSettings {
     // nullBase + depth / nullDivisor plies shallower, a ply more for each nullMargin
     // the evaluation is further above (at most nullMarginPlies).
     int nullMinDepth = 3;
-    int nullThreshold = 302;
+    int nullThreshold = 279;
     int nullBase = 3;
     int nullDivisor = 4;
     int nullMargin = 104;
