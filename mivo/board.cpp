@@ -69,7 +69,7 @@ void Board::reset(int size) {
         }
     for (auto& row : threatCount_)
         for (int& n : row) n = 0;
-    for (auto& role : valueSum_) role[0] = role[1] = 0;
+    for (eval::Packed& sum : valueSum_) sum = 0;
     for (int p : points_) {
         Cell& cell = cells_[p];
         for (int c = 0; c < 2; ++c) {
@@ -90,10 +90,9 @@ bool Board::hasThreat(Stone c, Threat atLeast) const {
 // Adds (sign 1) or removes (sign -1) colour c's share of an empty point in the
 // counts and sums.
 void Board::tally(const Cell& cell, int c, int sign) {
-    const eval::PointValue& value = cell.side[c].value;
-    threatCount_[c][value.threat] += sign;
-    valueSum_[eval::MOVER][c] += sign * value.move;
-    valueSum_[eval::WAITER][c] += sign * value.wait;
+    const Side& side = cell.side[c];
+    threatCount_[c][side.value.threat] += sign;
+    valueSum_[c] += sign * eval::value(side.shape, side.value);
 }
 
 // Looks up colour c's threat and values from the point's four shapes.
@@ -106,27 +105,28 @@ void Board::classify(Cell& cell, int c) {
 // An empty point's key along dir changed: only a colour whose shape there changed
 // needs its threat and values looked up again, by its point key moved by that
 // one shape; what it had goes to the changes, for the undo.
-void Board::refresh(int index, int dir) {
+Board::Change* Board::refresh(int index, int dir, Change* next) {
     Cell& cell = cells_[index];
     for (int c = 0; c < 2; ++c) {
         Side& side = cell.side[c];
         auto shape = patterns::shapeTable[cell.key[dir]][c];
         if (shape == side.shape[dir]) continue;
-        Change& change = changes_[changeCount_++];
+        Change& change = *next++;
         change = {static_cast<int16_t>(index), static_cast<uint8_t>(c), side};
         const Side& was = change.was;
         side.pointKey =
             static_cast<uint16_t>(side.pointKey + (shape - side.shape[dir]) * kLineWeight[dir]);
         side.shape[dir] = shape;
-        const eval::PointValue& now = eval::point(side.pointKey);
+        const eval::PointEntry now = eval::point(side.pointKey);
         if (now.threat != was.value.threat) {
             --threatCount_[c][was.value.threat];
             ++threatCount_[c][now.threat];
         }
-        valueSum_[eval::MOVER][c] += now.move - was.value.move;
-        valueSum_[eval::WAITER][c] += now.wait - was.value.wait;
+        valueSum_[c] += eval::tables.line[shape] - eval::tables.line[was.shape[dir]] +
+                        eval::threatPair(now) - eval::threatPair(was.value);
         side.value = now;
     }
+    return next;
 }
 
 namespace {
@@ -147,15 +147,18 @@ void Board::nearBy(int index, uint64_t step) {
 }
 
 void Board::flip(int index, Stone c, bool placing) {
+    // The end of the changes in a local, not reloaded for each point.
+    Change* next = changes_.data() + changeCount_;
     for (int d = 0; d < 4; ++d) {
         for (int k = -4; k <= 4; ++k) {
             if (k == 0) continue;
             int q = index + k * kDirs[d];
             Cell& cell = cells_[q];
             cell.key[d] = static_cast<uint16_t>(cell.key[d] ^ (c << (2 * keySlot(-k))));
-            if (placing && stones_[q] == EMPTY) refresh(q, d);
+            if (placing && stones_[q] == EMPTY) next = refresh(q, d, next);
         }
     }
+    changeCount_ = static_cast<uint32_t>(next - changes_.data());
 }
 
 void Board::place(int index, Stone c) {
@@ -181,11 +184,14 @@ void Board::undo() {
     winner_ = done.winnerBefore;
     nearBy(index, ~kNearStep + 1);
     flip(index, c, false);
-    for (uint32_t i = changeCount_; i-- > done.changesBefore;) {
-        const Change& change = changes_[i];
+    // In locals: the copies into the cells would otherwise reload them each time.
+    const Change* changes = changes_.data();
+    const uint32_t from = done.changesBefore;
+    for (uint32_t i = changeCount_; i-- > from;) {
+        const Change& change = changes[i];
         cells_[change.index].side[change.colour] = change.was;
     }
-    changeCount_ = done.changesBefore;
+    changeCount_ = from;
     std::memcpy(threatCount_, done.threatCount, sizeof threatCount_);
     std::memcpy(valueSum_, done.valueSum, sizeof valueSum_);
     hash_ ^= zobrist(index, c);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace mivo {
@@ -48,6 +49,18 @@ class Board {
     bool empty(int index) const { return stones_[index] == EMPTY; }
     // Stones within two points, the candidate neighbourhood.
     bool near(int index) const { return near_[index] != 0; }
+    // The eight points from index on along the row, as a mask with bit 7 of byte
+    // i set when point index + i is empty and near the stones.
+    uint64_t nearEmpty8(int index) const {
+        constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Full, kHigh = ~kLow;
+        uint64_t near, stones;
+        std::memcpy(&near, &near_[static_cast<size_t>(index)], sizeof near);
+        std::memcpy(&stones, &stones_[static_cast<size_t>(index)], sizeof stones);
+        // Per byte, bit 7 of ((b & 0x7F) + 0x7F) | b is set when b is not zero.
+        uint64_t nearSet = (((near & kLow) + kLow) | near) & kHigh;
+        uint64_t stoneSet = (((stones & kLow) + kLow) | stones) & kHigh;
+        return nearSet & ~stoneSet;
+    }
     Threat threat(int index, Stone c) const { return cells_[index].side[c - 1].value.threat; }
     // The point's weight in move ordering, for c.
     int value(int index, Stone c) const { return cells_[index].side[c - 1].value.order; }
@@ -60,7 +73,9 @@ class Board {
     int threatCount(Stone c, Threat t) const { return threatCount_[c - 1][t]; }
     bool hasThreat(Stone c, Threat atLeast) const;
     // The sum of c's point values as the side to move or the side waiting would see them.
-    long valueSum(Stone c, eval::Role r) const { return valueSum_[r][c - 1]; }
+    long valueSum(Stone c, eval::Role r) const {
+        return r == eval::MOVER ? eval::mover(valueSum_[c - 1]) : eval::waiter(valueSum_[c - 1]);
+    }
 
     // All points of the board, row by row.
     const std::vector<int16_t>& points() const { return points_; }
@@ -76,9 +91,10 @@ class Board {
     struct Side {
         uint8_t shape[4];
         uint16_t pointKey;
-        eval::PointValue value;
+        eval::PointEntry value;
     };
-    struct Cell {
+    // Two to a cache line: a place reads and writes 32 of them.
+    struct alignas(32) Cell {
         uint16_t key[4];
         Side side[2];
     };
@@ -88,7 +104,7 @@ class Board {
         Stone winnerBefore;
         uint32_t changesBefore; // changeCount_ before the place
         int threatCount[2][T_COUNT];
-        long valueSum[2][2];
+        eval::Packed valueSum[2];
     };
     // One colour of a point as it was before a place changed its shapes.
     struct Change {
@@ -100,7 +116,8 @@ class Board {
     // Toggles colour c at index in the keys of the points that see it; when
     // placing, the empty ones among them follow.
     void flip(int index, Stone c, bool placing);
-    void refresh(int index, int dir);
+    // Writes what it changes from next on; returns the end.
+    Change* refresh(int index, int dir, Change* next);
     void tally(const Cell& cell, int c, int sign);
     // Adds step to the stones-near count of the 5x5 square around index.
     void nearBy(int index, uint64_t step);
@@ -119,7 +136,7 @@ class Board {
     uint32_t changeCount_ = 0;
     std::vector<int16_t> points_;
     int threatCount_[2][T_COUNT] = {};
-    long valueSum_[2][2] = {};
+    eval::Packed valueSum_[2] = {};
 };
 
 // Fixed keys, the same in every run and on every machine.

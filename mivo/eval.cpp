@@ -70,9 +70,16 @@ void load(const Weights& fitted, const Scales& scales) {
         // nodes to the same depth, and played worse.
         int order = (value[MOVER] + value[WAITER] - w.pair[MOVER][a][b] - w.pair[WAITER][a][b]) /
                     std::max<int>(1, w.orderDivisor);
-        tables.point[key] = {value[MOVER], value[WAITER],
-                             static_cast<int16_t>(std::clamp(order, -32000, 32000)), t};
+        tables.point[key] = {static_cast<int16_t>(std::clamp(order, -32000, 32000)),
+                             static_cast<uint8_t>(a * S_COUNT + b), t};
     }
+    for (int s = 0; s < S_COUNT; ++s) tables.line[s] = pack(w.line[MOVER][s], w.line[WAITER][s]);
+    for (int t = 0; t < T_COUNT; ++t)
+        for (int a = 0; a < S_COUNT; ++a)
+            for (int b = 0; b < S_COUNT; ++b)
+                tables.threatPair[t * kPairs + a * S_COUNT + b] =
+                    pack(w.threat[MOVER][t] + w.pair[MOVER][a][b],
+                         w.threat[WAITER][t] + w.pair[WAITER][a][b]);
     for (int a = 0; a < kThreatLevels; ++a)
         for (int b = 0; b < kThreatLevels; ++b) tables.initiative[a][b] = w.initiative[a][b];
     tables.tempo = w.tempo;

@@ -9,7 +9,10 @@
 #include "patterns.h"
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace mivo {
 
@@ -67,17 +70,40 @@ Weights scaled(const Weights& w, const Scales& s);
 // The hand-set values the first round of the tuner's self-play games is played with.
 extern const Weights kHandWeights;
 
-// A point's entry, by its four shapes for one colour. The threat rides along so
-// that the board's update of a point reads a single entry.
-struct PointValue {
-    int32_t move;
-    int32_t wait;
+// A colour's value as the side to move and as the side waiting in one number that
+// sums as the two would: the mover's in the low 32 bits, the waiter's above. Each
+// of the board's sums stays far inside 32 bits (eval_test checks the bound).
+using Packed = int64_t;
+constexpr Packed pack(int32_t move, int32_t wait) {
+    return int64_t{wait} * (int64_t{1} << 32) + move;
+}
+constexpr int32_t mover(Packed p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(p));
+}
+constexpr int32_t waiter(Packed p) {
+    return static_cast<int32_t>((p - mover(p)) >> 32);
+}
+
+// A point's entry, by its four shapes for one colour: what the board's update reads
+// of a point. Its value is not in it but summed from two small tables, its lines'
+// weights and one for its threat with its pair (value()), so that an entry is 4
+// bytes and the table 200 KB, where 12 bytes made 600 KB.
+struct PointEntry {
     int16_t order;
+    uint8_t pair; // the strongest shape times S_COUNT, plus the second strongest
     Threat threat;
 };
 
+// A row of 256 pairs: the pair and the threat after it then read as one index.
+inline constexpr int kPairs = 256;
+static_assert(int{S_COUNT} * int{S_COUNT} <= kPairs);
+static_assert(offsetof(PointEntry, threat) == offsetof(PointEntry, pair) + 1);
+static_assert(std::endian::native == std::endian::little);
+
 struct Tables {
-    PointValue point[kPointKeys];
+    PointEntry point[kPointKeys];
+    Packed line[S_COUNT];
+    Packed threatPair[T_COUNT * kPairs]; // the threat's weight and the pair's, by both
     int32_t initiative[kThreatLevels][kThreatLevels];
     int tempo;
     int limit;
@@ -87,8 +113,18 @@ extern Tables tables;
 // Rebuilds the tables; boards keep the values they summed until they are reset.
 void load(const Weights& w, const Scales& s = {});
 
-inline const PointValue& point(int key) {
+inline const PointEntry& point(int key) {
     return tables.point[key];
+}
+inline Packed threatPair(PointEntry e) {
+    uint16_t index;
+    std::memcpy(&index, &e.pair, sizeof index);
+    return tables.threatPair[index];
+}
+// The values of a point with these four shapes and their entry.
+inline Packed value(const uint8_t shapes[4], PointEntry e) {
+    return tables.line[shapes[0]] + tables.line[shapes[1]] + tables.line[shapes[2]] +
+           tables.line[shapes[3]] + threatPair(e);
 }
 
 // The score of the board for me, to move.

@@ -6,6 +6,7 @@
 
 #include "board.h"
 
+#include <bit>
 #include <vector>
 
 namespace mivo {
@@ -69,11 +70,19 @@ void MoveGen::node(Stone me, std::vector<ScoredMove>& out, Score score) const {
         return;
     }
     bool threatened = board_.hasThreat(opp, T_FLEX4);
-    for (int p : board_.points()) {
-        if (!board_.empty(p) || !board_.near(p)) continue;
-        if (threatened && board_.threat(p, me) < T_B4 && board_.threat(p, opp) < T_B4) continue;
-        out.push_back({p, score(p)});
-    }
+    // Eight points of a row at a time, in board order; past the row's end lies
+    // the wall, never empty.
+    int n = board_.size();
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; x += 8) {
+            int row = pointIndex(x, y);
+            for (uint64_t m = board_.nearEmpty8(row); m; m &= m - 1) {
+                int p = row + std::countr_zero(m) / 8;
+                if (threatened && board_.threat(p, me) < T_B4 && board_.threat(p, opp) < T_B4)
+                    continue;
+                out.push_back({p, score(p)});
+            }
+        }
     if (out.empty())
         for (int p : board_.points())
             if (board_.empty(p)) out.push_back({p, 0});

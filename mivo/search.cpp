@@ -257,9 +257,11 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
                                  board_.threat(m, opp) == T_B4 && board_.threat(m, me) < T_F3);
         // At the horizon only the likeliest defences of a threat are tried.
         if (depth <= 0 && static_cast<int>(i) >= set_.horizonDefences && best > -kMate) break;
-        // Late in a calm node's list only our fours still cut it off often enough.
+        // Late in a calm node's list only our fours still cut it off often enough,
+        // and moves that cut nodes off after this very line before.
         if (calm && stage != S_FOUR && i > 0 && best > -kMate &&
-            static_cast<int>(i) >= moveCount(depth, improving))
+            static_cast<int>(i) >= moveCount(depth, improving) &&
+            pairSum(me, ply, m) < set_.moveCountPairKeep)
             continue;
         if (calm && quiet && i > 0 && best > -kMate) {
             int d = plies(depth);

@@ -147,6 +147,11 @@ class Search {
     PairKeys pairKeys(int ply) const {
         return {set_.replies ? earlier(ply, 1) : -1, set_.followUps ? earlier(ply, 2) : -1};
     }
+    // What the reply and follow-up tables say of move m at ply, together.
+    int pairSum(Stone me, int ply, int m) const {
+        const PairKeys keys = pairKeys(ply);
+        return replies_.at(me, keys.before, m) + followUps_.at(me, keys.ours, m);
+    }
     // In fractions of a ply, like the depths below.
     int reduction(int depth, size_t i) const;
     // Moves but our fours that a calm node of this depth keeps.

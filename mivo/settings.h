@@ -86,6 +86,10 @@ struct SearchSettings {
     int moveCountBase = 3;
     int moveCountPerPly = 2;
     int moveCountWorse = 60;
+    // A move past the count is kept all the same when the reply and follow-up tables
+    // together give it moveCountPairKeep or more: it cut nodes off after this line
+    // before. Above twice pairHistoryLimit, no move is kept.
+    int moveCountPairKeep = 512;
 
     // Late-move reductions: lmrBase + ln(depth) ln(index) / lmrDivisor, one more
     // off the principal line, then lmrOffset taken back.
@@ -111,7 +115,7 @@ struct SearchSettings {
     int seMinDepth = 7;
     int seTtDepth = 2;
     int seMarginPerDepth = 3;
-    int seExtension = 2;
+    int seExtension = 3;
 
     // A node without a hash move at this depth or more is searched shallower, by
     // quarters of a ply, on the principal line and off it.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <utility>
 #include <vector>
@@ -189,6 +191,45 @@ TEST(Evaluation, AScaleChangesOnlyItsGroupsShare) {
 TEST(Evaluation, ScalesOfAHundredKeepTheFit) {
     for (const eval::Weights& w : {eval::kWeights, eval::kHandWeights})
         EXPECT_EQ(eval::params(eval::scaled(w, eval::kAsFitted)), eval::params(w));
+}
+
+// The board keeps a colour's sums as the side to move and as the side waiting in
+// the two halves of one number: even at the tuner's largest scales a full board of
+// the largest point values stays within a half.
+TEST(Evaluation, SumsFitTheirHalfOfAPackedNumber) {
+    const int most = eval::kMaxScale;
+    const eval::Scales largest{{most, most}, {most, most}, {most, most}, most, most};
+    for (const eval::Weights& w : {eval::kWeights, eval::kHandWeights}) {
+        eval::load(w, largest);
+        long top = 0;
+        for (int key = 0; key < kPointKeys; ++key) {
+            uint8_t shapes[4];
+            for (int d = 0, k = key; d < 4; ++d, k /= S_COUNT)
+                shapes[d] = static_cast<uint8_t>(k % S_COUNT);
+            eval::Packed v = eval::value(shapes, eval::point(key));
+            top = std::max({top, std::labs(eval::mover(v)), std::labs(eval::waiter(v))});
+        }
+        EXPECT_LT(top * kMaxMoves, long{INT32_MAX});
+    }
+    eval::load(eval::kWeights);
+}
+
+// A packed sum gives back both of its halves, of either sign.
+TEST(Evaluation, PackedValuesSumAsTheirHalves) {
+    const std::pair<int32_t, int32_t> values[] = {{5, -7},     {-5, 7},      {-1, -1},
+                                                  {123456, 0}, {0, -123456}, {-40000000, 39999999}};
+    eval::Packed sum = 0;
+    long move = 0, wait = 0;
+    for (auto [m, w] : values) {
+        eval::Packed v = eval::pack(m, w);
+        EXPECT_EQ(eval::mover(v), m);
+        EXPECT_EQ(eval::waiter(v), w);
+        sum += v;
+        move += m;
+        wait += w;
+        EXPECT_EQ(eval::mover(sum), move);
+        EXPECT_EQ(eval::waiter(sum), wait);
+    }
 }
 
 } // namespace
