@@ -55,7 +55,7 @@ struct SearchSettings {
     int futilityDeepDepth = 6;
     int futilityPerPly = 22;
     // The margin in per cent at a node expected to fail high that has no hash entry.
-    int cutFutility = 75;
+    int cutFutility = 80;
     // Razoring: a calm node up to razorDepth whose evaluation lies more than
     // razorMargin[depth] below alpha takes the quiescence search's value when that
     // stays below alpha too.
@@ -81,10 +81,10 @@ struct SearchSettings {
     // moveCountDepth, then moveCountBase + moveCountPerPly * depth: past the count,
     // few moves of a calm node cut it off. A node whose evaluation lies no higher
     // than two plies before keeps moveCountWorse per cent of them.
-    int moveCounts[5] = {0, 11, 10, 11, 11};
+    int moveCounts[5] = {0, 11, 10, 10, 11};
     int moveCountDepth = 4;
     int moveCountBase = 3;
-    int moveCountPerPly = 3;
+    int moveCountPerPly = 2;
     int moveCountWorse = 60;
     // A move past the count is kept all the same when the reply and follow-up tables
     // together give it moveCountPairKeep or more: it cut nodes off after this line
@@ -104,7 +104,7 @@ struct SearchSettings {
     int closedBlockQuiet = 1;
     // Quarters of a ply taken off each reduction of a late move at a node that was
     // once searched on the principal line (its hash entry says so).
-    int formerPvRelief = 5;
+    int formerPvRelief = 4;
     // Quarters of a ply more off a late move but our fours at a calm node when it lies
     // farther than farDistance (in rows or columns) from the last stones of both sides.
     int farReduction = 4;
