@@ -115,7 +115,7 @@ struct SearchSettings {
     int seMinDepth = 7;
     int seTtDepth = 2;
     int seMarginPerDepth = 3;
-    int seExtension = 2;
+    int seExtension = 3;
 
     // A node without a hash move at this depth or more is searched shallower, by
     // quarters of a ply, on the principal line and off it.
