@@ -294,8 +294,11 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             // A node once on the principal line may come back to it.
             if (!pv && ttPv) r = std::max(r - set_.formerPvRelief, 0);
             v = -negamax(-alpha - 1, -alpha, nextDepth - r, ply + 1, false, -1, !cut);
-            if (v > alpha && r > 0)
-                v = -negamax(-alpha - 1, -alpha, nextDepth, ply + 1, false, -1, !cut);
+            if (v > alpha && r > 0) {
+                int full = researchDepth(nextDepth, r, v - best);
+                if (full > nextDepth - r)
+                    v = -negamax(-alpha - 1, -alpha, full, ply + 1, false, -1, !cut);
+            }
             if (v > alpha && v < beta && pv) v = -negamax(-beta, -alpha, nextDepth, ply + 1, true);
         }
         unplay();
@@ -348,6 +351,16 @@ void Search::countNodeType(bool cut, bool high) {
         ++counts_.allNodes;
         counts_.allNodesHigh += high;
     }
+}
+
+int Search::researchDepth(int nextDepth, int r, int lead) const {
+    if (!set_.researchByValue) return nextDepth;
+    int d = nextDepth;
+    if (lead >= set_.researchDeeperMargin)
+        d += std::min(set_.researchDeeper, kPly / 2);
+    else if (lead < set_.researchShallowerMargin)
+        d -= set_.researchShallower;
+    return std::max(d, nextDepth - r);
 }
 
 int Search::moveCount(int depth, bool improving) const {

@@ -154,6 +154,9 @@ class Search {
     }
     // In fractions of a ply, like the depths below.
     int reduction(int depth, size_t i) const;
+    // The depth of the search again of a move reduced by r that failed high, lead
+    // above the best so far.
+    int researchDepth(int nextDepth, int r, int lead) const;
     // Moves but our fours that a calm node of this depth keeps.
     int moveCount(int depth, bool improving) const;
     // How far above beta the static evaluation must lie for a calm node to be cut;

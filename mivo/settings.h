@@ -105,6 +105,17 @@ struct SearchSettings {
     // Quarters of a ply taken off each reduction of a late move at a node that was
     // once searched on the principal line (its hash entry says so).
     int formerPvRelief = 4;
+    // Set: a reduced late move that fails high is searched again researchDeeper
+    // quarters of a ply deeper than its full depth when its value stands
+    // researchDeeperMargin or more above the best so far, researchShallower quarters
+    // shallower when less than researchShallowerMargin above it: the reduced
+    // search's value says how far the move is to be trusted. At most half a ply
+    // deeper, never below the reduced depth.
+    int researchByValue = 0;
+    int researchDeeper = 2;
+    int researchDeeperMargin = 100;
+    int researchShallower = 1;
+    int researchShallowerMargin = 10;
 
     // Singular extension: from seMinDepth plies, a hash move whose lower bound (of a
     // search at most seTtDepth plies short of this one) stands seMarginPerDepth a ply
