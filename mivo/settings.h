@@ -111,11 +111,11 @@ struct SearchSettings {
     // shallower when less than researchShallowerMargin above it: the reduced
     // search's value says how far the move is to be trusted. At most half a ply
     // deeper, never below the reduced depth.
-    int researchByValue = 1;
+    int researchByValue = 0;
     int researchDeeper = 2;
-    int researchDeeperMargin = 200;
+    int researchDeeperMargin = 100;
     int researchShallower = 1;
-    int researchShallowerMargin = 25;
+    int researchShallowerMargin = 10;
 
     // Singular extension: from seMinDepth plies, a hash move whose lower bound (of a
     // search at most seTtDepth plies short of this one) stands seMarginPerDepth a ply
