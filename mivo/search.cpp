@@ -365,14 +365,21 @@ int Search::futilityMargin(int depth, bool unknownCut) const {
     return unknownCut ? margin * set_.cutFutility / 100 : margin;
 }
 
+int Search::nullReduction(int depth, int excess) const {
+    if (!set_.nullQuarters)
+        return kPly * (1 + set_.nullBase + depth / (set_.nullDivisor * kPly) +
+                       std::min(excess / set_.nullMargin, set_.nullMarginPlies));
+    return kPly * (1 + set_.nullBase) + depth / set_.nullDivisor +
+           std::min(excess * kPly / set_.nullMargin, set_.nullMarginPlies * kPly) -
+           set_.nullQuarterOffset;
+}
+
 bool Search::nullMoveCuts(int beta, int depth, int ply, int staticEval, bool childCut) {
-    int r =
-        set_.nullBase + depth / (set_.nullDivisor * kPly) +
-        std::min((staticEval - beta - set_.nullThreshold) / set_.nullMargin, set_.nullMarginPlies);
+    int r = nullReduction(depth, staticEval - beta - set_.nullThreshold);
     passed_[ply] = true;
     line_.set(ply, -1);
     side_ = other(side_);
-    int v = -negamax(-beta, -beta + 1, depth - (1 + r) * kPly, ply + 1, false, -1, childCut);
+    int v = -negamax(-beta, -beta + 1, depth - r, ply + 1, false, -1, childCut);
     side_ = other(side_);
     passed_[ply] = false;
     return !budget_.stopped() && v >= beta;

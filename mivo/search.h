@@ -159,6 +159,9 @@ class Search {
     // How far above beta the static evaluation must lie for a calm node to be cut;
     // unknownCut: expected to fail high, with no hash entry.
     int futilityMargin(int depth, bool unknownCut) const;
+    // Quarters of a ply off the null move's search, the pass included, when the
+    // evaluation stands excess above the bar.
+    int nullReduction(int depth, int excess) const;
 
     void play(int move) {
         // The child's slot is a cache miss; it loads while the board is updated.

@@ -79,6 +79,8 @@ constexpr Named kFields[] = {
     MIVO_FIELD("nullDivisor", nullDivisor, 1, 64),
     MIVO_FIELD("nullMargin", nullMargin, 1, kBig),
     MIVO_FIELD("nullMarginPlies", nullMarginPlies, 0, 64),
+    MIVO_FIELD("nullQuarters", nullQuarters, 0, 1),
+    MIVO_FIELD("nullQuarterOffset", nullQuarterOffset, -64, 64),
     MIVO_FIELD("lateMoves1", lateMoves[1], 0, 1024),
     MIVO_FIELD("lateMoves2", lateMoves[2], 0, 1024),
     MIVO_FIELD("lateMoves3", lateMoves[3], 0, 1024),

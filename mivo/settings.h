@@ -71,6 +71,11 @@ struct SearchSettings {
     int nullDivisor = 4;
     int nullMargin = 104;
     int nullMarginPlies = 2;
+    // Set: the reduction counted in quarters of a ply, the depth and margin terms
+    // not rounded down to whole plies, less nullQuarterOffset quarters so that the
+    // mean reduction stays near the whole-ply form's.
+    int nullQuarters = 0;
+    int nullQuarterOffset = 4;
     // Quiet moves kept at a calm node: by depth up to lateMoveDepth, then
     // lateMoveBase + lateMovePerPly * depth.
     int lateMoves[5] = {0, 10, 14, 17, 30};
