@@ -74,7 +74,7 @@ struct SearchSettings {
     // Set: the reduction counted in quarters of a ply, the depth and margin terms
     // not rounded down to whole plies, less nullQuarterOffset quarters so that the
     // mean reduction stays near the whole-ply form's.
-    int nullQuarters = 1;
+    int nullQuarters = 0;
     int nullQuarterOffset = 4;
     // Quiet moves kept at a calm node: by depth up to lateMoveDepth, then
     // lateMoveBase + lateMovePerPly * depth.
