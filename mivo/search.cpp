@@ -230,8 +230,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
 
     int extension = 0;
     if (excluded < 0 && !forced && ttMove >= 0 && depth >= set_.seMinDepth * kPly &&
-        (ttBound & B_LOWER) && std::abs(ttValue) < kMate &&
-        ttDepth >= depth - set_.seTtDepth * kPly) {
+        (ttBound & B_LOWER) && std::abs(ttValue) < kMate && ttDepth >= depth - set_.seTtDepth) {
         int singularBeta = ttValue - set_.seMarginPerDepth * depth / kPly;
         extension = singular(singularBeta, beta, depth, ply, ttMove, staticEval);
         if (budget_.stopped()) return 0;

@@ -103,7 +103,7 @@ constexpr Named kFields[] = {
     MIVO_FIELD("closedBlockQuiet", closedBlockQuiet, 0, 1),
     MIVO_FIELD("formerPvRelief", formerPvRelief, 0, 64),
     MIVO_FIELD("seMinDepth", seMinDepth, 1, 64),
-    MIVO_FIELD("seTtDepth", seTtDepth, 0, 64),
+    MIVO_FIELD("seTtDepth", seTtDepth, 0, 64 * kPly),
     MIVO_FIELD("seMarginPerDepth", seMarginPerDepth, -1000, 1000),
     MIVO_FIELD("seExtension", seExtension, 0, kPly - 1),
     MIVO_FIELD("noHashMoveDepth", noHashMoveDepth, 0, 64),

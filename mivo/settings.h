@@ -107,13 +107,13 @@ struct SearchSettings {
     int formerPvRelief = 4;
 
     // Singular extension: from seMinDepth plies, a hash move whose lower bound (of a
-    // search at most seTtDepth plies short of this one) stands seMarginPerDepth a ply
-    // above what the other moves reach in a search of half the depth is searched
-    // seExtension quarters of a ply deeper (less than a ply, so that a line of
-    // extensions still loses depth at each node); when the other moves reach beta
-    // all the same, the node is cut.
+    // search at most seTtDepth quarters of a ply short of this one) stands
+    // seMarginPerDepth a ply above what the other moves reach in a search of half the
+    // depth is searched seExtension quarters of a ply deeper (less than a ply, so
+    // that a line of extensions still loses depth at each node); when the other moves
+    // reach beta all the same, the node is cut.
     int seMinDepth = 7;
-    int seTtDepth = 2;
+    int seTtDepth = 8;
     int seMarginPerDepth = 3;
     int seExtension = 3;
 
