@@ -113,7 +113,7 @@ struct SearchSettings {
     // that a line of extensions still loses depth at each node); when the other moves
     // reach beta all the same, the node is cut.
     int seMinDepth = 7;
-    int seTtDepth = 6;
+    int seTtDepth = 8;
     int seMarginPerDepth = 3;
     int seExtension = 3;
 
