@@ -38,8 +38,7 @@ uint64_t sizeKey(int size) {
 Board::Board(int size) {
     patterns::init();
     keys();
-    // A place changes at most both colours of the 32 points that see it.
-    changes_.resize(kMaxMoves * 64);
+    saved_.resize(kMaxMoves);
     reset(size);
 }
 
@@ -49,7 +48,6 @@ void Board::reset(int size) {
     hash_ = 0;
     winner_ = EMPTY;
     points_.clear();
-    changeCount_ = 0;
     for (auto& cell : cells_) cell = Cell{{0, 0, 0, 0}, {}};
     stones_.fill(WALL);
     near_.fill(0);
@@ -104,29 +102,25 @@ void Board::classify(Cell& cell, int c) {
 
 // An empty point's key along dir changed: only a colour whose shape there changed
 // needs its threat and values looked up again, by its point key moved by that
-// one shape; what it had goes to the changes, for the undo.
-Board::Change* Board::refresh(int index, int dir, Change* next) {
-    Cell& cell = cells_[index];
+// one shape.
+void Board::refresh(Cell& cell, int dir) {
     for (int c = 0; c < 2; ++c) {
         Side& side = cell.side[c];
         auto shape = patterns::shapeTable[cell.key[dir]][c];
-        if (shape == side.shape[dir]) continue;
-        Change& change = *next++;
-        change = {static_cast<int16_t>(index), static_cast<uint8_t>(c), side};
-        const Side& was = change.was;
-        side.pointKey =
-            static_cast<uint16_t>(side.pointKey + (shape - side.shape[dir]) * kLineWeight[dir]);
+        const uint8_t before = side.shape[dir];
+        if (shape == before) continue;
+        const eval::PointEntry was = side.value;
+        side.pointKey = static_cast<uint16_t>(side.pointKey + (shape - before) * kLineWeight[dir]);
         side.shape[dir] = shape;
         const eval::PointEntry now = eval::point(side.pointKey);
-        if (now.threat != was.value.threat) {
-            --threatCount_[c][was.value.threat];
+        if (now.threat != was.threat) {
+            --threatCount_[c][was.threat];
             ++threatCount_[c][now.threat];
         }
-        valueSum_[c] += eval::tables.line[shape] - eval::tables.line[was.shape[dir]] +
-                        eval::threatPair(now) - eval::threatPair(was.value);
+        valueSum_[c] += eval::tables.line[shape] - eval::tables.line[before] +
+                        eval::threatPair(now) - eval::threatPair(was);
         side.value = now;
     }
-    return next;
 }
 
 namespace {
@@ -146,19 +140,16 @@ void Board::nearBy(int index, uint64_t step) {
     }
 }
 
-void Board::flip(int index, Stone c, bool placing) {
-    // The end of the changes in a local, not reloaded for each point.
-    Change* next = changes_.data() + changeCount_;
+void Board::flip(int index, Stone c, Saved& saved) {
     for (int d = 0; d < 4; ++d) {
         for (int k = -4; k <= 4; ++k) {
             if (k == 0) continue;
-            int q = index + k * kDirs[d];
-            Cell& cell = cells_[q];
+            Cell& cell = cells_[index + k * kDirs[d]];
+            saved[d * 8 + keySlot(k)] = cell;
             cell.key[d] = static_cast<uint16_t>(cell.key[d] ^ (c << (2 * keySlot(-k))));
-            if (placing && stones_[q] == EMPTY) next = refresh(q, d, next);
+            if (stones_[index + k * kDirs[d]] == EMPTY) refresh(cell, d);
         }
     }
-    changeCount_ = static_cast<uint32_t>(next - changes_.data());
 }
 
 void Board::place(int index, Stone c) {
@@ -166,14 +157,13 @@ void Board::place(int index, Stone c) {
     Done& done = history_[static_cast<size_t>(moveCount_++)];
     done.index = static_cast<int16_t>(index);
     done.winnerBefore = winner_;
-    done.changesBefore = changeCount_;
     std::memcpy(done.threatCount, threatCount_, sizeof threatCount_);
     std::memcpy(done.valueSum, valueSum_, sizeof valueSum_);
     if (winner_ == EMPTY && threat(index, c) == T_FIVE) winner_ = c;
     for (int k = 0; k < 2; ++k) tally(cell, k, -1);
     stones_[index] = c;
     hash_ ^= zobrist(index, c);
-    flip(index, c, true);
+    flip(index, c, saved_[static_cast<size_t>(moveCount_ - 1)]);
     nearBy(index, kNearStep);
 }
 
@@ -183,15 +173,10 @@ void Board::undo() {
     Stone c = stones_[index];
     winner_ = done.winnerBefore;
     nearBy(index, ~kNearStep + 1);
-    flip(index, c, false);
-    // In locals: the copies into the cells would otherwise reload them each time.
-    const Change* changes = changes_.data();
-    const uint32_t from = done.changesBefore;
-    for (uint32_t i = changeCount_; i-- > from;) {
-        const Change& change = changes[i];
-        cells_[change.index].side[change.colour] = change.was;
-    }
-    changeCount_ = from;
+    const Saved& saved = saved_[static_cast<size_t>(moveCount_)];
+    for (int d = 0; d < 4; ++d)
+        for (int k = -4; k <= 4; ++k)
+            if (k != 0) cells_[index + k * kDirs[d]] = saved[d * 8 + keySlot(k)];
     std::memcpy(threatCount_, done.threatCount, sizeof threatCount_);
     std::memcpy(valueSum_, done.valueSum, sizeof valueSum_);
     hash_ ^= zobrist(index, c);

@@ -102,22 +102,18 @@ class Board {
     struct Done {
         int16_t index;
         Stone winnerBefore;
-        uint32_t changesBefore; // changeCount_ before the place
         int threatCount[2][T_COUNT];
         eval::Packed valueSum[2];
     };
-    // One colour of a point as it was before a place changed its shapes.
-    struct Change {
-        int16_t index;
-        uint8_t colour;
-        Side was;
-    };
+    // The cells of the four lines through a placed stone, as they were: an undo
+    // copies them back instead of working the keys and shapes out again.
+    static constexpr int kLineCells = 32;
+    using Saved = std::array<Cell, kLineCells>;
 
-    // Toggles colour c at index in the keys of the points that see it; when
-    // placing, the empty ones among them follow.
-    void flip(int index, Stone c, bool placing);
-    // Writes what it changes from next on; returns the end.
-    Change* refresh(int index, int dir, Change* next);
+    // Adds colour c at index to the keys of the points that see it, the empty
+    // ones among them following, after saving each cell to saved.
+    void flip(int index, Stone c, Saved& saved);
+    void refresh(Cell& cell, int dir);
     void tally(const Cell& cell, int c, int sign);
     // Adds step to the stones-near count of the 5x5 square around index.
     void nearBy(int index, uint64_t step);
@@ -132,8 +128,7 @@ class Board {
     std::array<Stone, kCells> stones_;
     std::array<uint8_t, kCells> near_;
     std::array<Done, kMaxMoves> history_;
-    std::vector<Change> changes_;
-    uint32_t changeCount_ = 0;
+    std::vector<Saved> saved_; // one a move, apart from history_ to keep the board small
     std::vector<int16_t> points_;
     int threatCount_[2][T_COUNT] = {};
     eval::Packed valueSum_[2] = {};
