@@ -103,15 +103,15 @@ void Board::classify(Cell& cell, int c) {
 // An empty point's key along dir changed: only a colour whose shape there changed
 // needs its threat and values looked up again, by its point key moved by that
 // one shape.
-void Board::refresh(Cell& cell, int dir) {
+template <int D> void Board::refresh(Cell& cell) {
     for (int c = 0; c < 2; ++c) {
         Side& side = cell.side[c];
-        auto shape = patterns::shapeTable[cell.key[dir]][c];
-        const uint8_t before = side.shape[dir];
+        auto shape = patterns::shapeTable[cell.key[D]][c];
+        const uint8_t before = side.shape[D];
         if (shape == before) continue;
         const eval::PointEntry was = side.value;
-        side.pointKey = static_cast<uint16_t>(side.pointKey + (shape - before) * kLineWeight[dir]);
-        side.shape[dir] = shape;
+        side.pointKey = static_cast<uint16_t>(side.pointKey + (shape - before) * kLineWeight[D]);
+        side.shape[D] = shape;
         const eval::PointEntry now = eval::point(side.pointKey);
         if (now.threat != was.threat) {
             --threatCount_[c][was.threat];
@@ -140,16 +140,22 @@ void Board::nearBy(int index, uint64_t step) {
     }
 }
 
-void Board::flip(int index, Stone c, Saved& saved) {
-    for (int d = 0; d < 4; ++d) {
-        for (int k = -4; k <= 4; ++k) {
-            if (k == 0) continue;
-            Cell& cell = cells_[index + k * kDirs[d]];
-            saved[d * 8 + keySlot(k)] = cell;
-            cell.key[d] = static_cast<uint16_t>(cell.key[d] ^ (c << (2 * keySlot(-k))));
-            if (stones_[index + k * kDirs[d]] == EMPTY) refresh(cell, d);
-        }
+template <int D> void Board::flipLine(int index, Stone c, Cell* saved) {
+#pragma GCC unroll 9
+    for (int k = -4; k <= 4; ++k) {
+        if (k == 0) continue;
+        Cell& cell = cells_[index + k * kDirs[D]];
+        saved[keySlot(k)] = cell;
+        cell.key[D] = static_cast<uint16_t>(cell.key[D] ^ (c << (2 * keySlot(-k))));
+        if (stones_[index + k * kDirs[D]] == EMPTY) refresh<D>(cell);
     }
+}
+
+void Board::flip(int index, Stone c, Saved& saved) {
+    flipLine<0>(index, c, &saved[0]);
+    flipLine<1>(index, c, &saved[8]);
+    flipLine<2>(index, c, &saved[16]);
+    flipLine<3>(index, c, &saved[24]);
 }
 
 void Board::place(int index, Stone c) {

@@ -113,7 +113,9 @@ class Board {
     // Adds colour c at index to the keys of the points that see it, the empty
     // ones among them following, after saving each cell to saved.
     void flip(int index, Stone c, Saved& saved);
-    void refresh(Cell& cell, int dir);
+    // One line of flip's, the direction fixed so that its steps and weights are constants.
+    template <int D> void flipLine(int index, Stone c, Cell* saved);
+    template <int D> void refresh(Cell& cell);
     void tally(const Cell& cell, int c, int sign);
     // Adds step to the stones-near count of the 5x5 square around index.
     void nearBy(int index, uint64_t step);
