@@ -58,9 +58,9 @@ int MoveGen::fivePoint(Stone c) const {
 
 int MoveGen::first(Stone c, Threat atLeast) const {
     if (!board_.hasThreat(c, atLeast)) return -1;
-    for (int p : board_.points())
-        if (board_.empty(p) && board_.threat(p, c) >= atLeast) return p;
-    return -1;
+    int found = -1;
+    scan(c, atLeast, [&](int p) { return found = p, false; });
+    return found;
 }
 
 int MoveGen::firstEmpty() const {
@@ -73,10 +73,11 @@ void MoveGen::threats(Stone c, Threat atLeast, std::vector<int>& out) const {
     out.clear();
     int wanted = 0;
     for (int t = atLeast; t < T_COUNT; ++t) wanted += board_.threatCount(c, static_cast<Threat>(t));
-    for (int p : board_.points()) {
-        if (static_cast<int>(out.size()) == wanted) break;
-        if (board_.empty(p) && board_.threat(p, c) >= atLeast) out.push_back(p);
-    }
+    if (wanted == 0) return;
+    scan(c, atLeast, [&](int p) {
+        out.push_back(p);
+        return static_cast<int>(out.size()) < wanted;
+    });
 }
 
 void MoveGen::strongest(Stone c, Threat atLeast, std::vector<int>& out) const {

@@ -58,8 +58,31 @@ class MoveGen {
     template <class Score> void node(Stone me, std::vector<ScoredMove>& out, Score score) const;
 
   private:
+    // Calls found(p) for each point in board order where c has a threat of at
+    // least t, while it returns true.
+    template <class Found> void scan(Stone c, Threat atLeast, Found found) const;
+
     const Board& board_;
 };
+
+template <class Found> void MoveGen::scan(Stone c, Threat atLeast, Found found) const {
+    if (atLeast < T_F3) {
+        for (int p : board_.points())
+            if (board_.empty(p) && board_.threat(p, c) >= atLeast && !found(p)) return;
+        return;
+    }
+    // A point of an open three or more lies near a stone, so only those are read,
+    // eight points of a row at a time.
+    int n = board_.size();
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; x += 8) {
+            int row = pointIndex(x, y);
+            for (uint64_t m = board_.nearEmpty8(row); m; m &= m - 1) {
+                int p = row + std::countr_zero(m) / 8;
+                if (board_.threat(p, c) >= atLeast && !found(p)) return;
+            }
+        }
+}
 
 template <class Score>
 void MoveGen::node(Stone me, std::vector<ScoredMove>& out, Score score) const {

@@ -93,6 +93,19 @@ TEST(MoveGenScan, ThreatsAreListedStrongestFirst) {
     EXPECT_EQ(MoveGen(e.board()).first(kOwn, T_FIVE), -1);
 }
 
+// The threat scans read only the points near the stones: a point where a stone
+// would make an open three or more must have one of its own within two points
+// along that line, whatever the rest of the neighbourhood.
+TEST(MoveGenScan, EveryThreatLineHasAStoneWithinTwo) {
+    for (int key = 0; key < 1 << 16; ++key)
+        for (Stone c : {BLACK, WHITE}) {
+            if (kLineOf[patterns::shape(c, static_cast<uint16_t>(key))] < L_F3) continue;
+            bool near = false;
+            for (int k : {-2, -1, 1, 2}) near = near || (key >> (2 * keySlot(k)) & 3) == c;
+            ASSERT_TRUE(near) << "key " << key << ", colour " << int{c};
+        }
+}
+
 // The search's order: the highest first, and among equals the earlier point, as
 // a stable sort of the generator's board order leaves them; picked one by one,
 // the same order.
