@@ -89,7 +89,7 @@ struct SearchSettings {
     // A move past the count is kept all the same when the reply and follow-up tables
     // together give it moveCountPairKeep or more: it cut nodes off after this line
     // before. Above twice pairHistoryLimit, no move is kept.
-    int moveCountPairKeep = 512;
+    int moveCountPairKeep = 1 << 16;
 
     // Late-move reductions: lmrBase + ln(depth) ln(index) / lmrDivisor, one more
     // off the principal line, then lmrOffset taken back.
