@@ -261,7 +261,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         // and moves that cut nodes off after this very line before.
         if (calm && stage != S_FOUR && i > 0 && best > -kMate &&
             static_cast<int>(i) >= moveCount(depth, improving) &&
-            pairSum(me, ply, m) < set_.moveCountPairKeep)
+            (board_.size() > set_.pairKeepMaxSize || pairSum(me, ply, m) < set_.moveCountPairKeep))
             continue;
         if (calm && quiet && i > 0 && best > -kMate) {
             int d = plies(depth);

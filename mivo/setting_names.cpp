@@ -95,6 +95,7 @@ constexpr Named kFields[] = {
     MIVO_FIELD("moveCountPerPly", moveCountPerPly, 0, 1024),
     MIVO_FIELD("moveCountWorse", moveCountWorse, 0, 1000),
     MIVO_FIELD("moveCountPairKeep", moveCountPairKeep, -kBig, kBig),
+    MIVO_FIELD("pairKeepMaxSize", pairKeepMaxSize, 0, 1024),
     MIVO_FIELD("lmrBase", lmrBase, -10, 10),
     MIVO_FIELD("lmrDivisor", lmrDivisor, 0.5, 100),
     MIVO_FIELD("lmrOffset", lmrOffset, -64, 64),

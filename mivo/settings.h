@@ -88,8 +88,10 @@ struct SearchSettings {
     int moveCountWorse = 60;
     // A move past the count is kept all the same when the reply and follow-up tables
     // together give it moveCountPairKeep or more: it cut nodes off after this line
-    // before. Above twice pairHistoryLimit, no move is kept.
-    int moveCountPairKeep = 1 << 16;
+    // before. Above twice pairHistoryLimit, no move is kept. Only on boards up to
+    // pairKeepMaxSize: on larger ones the moves kept cost more than they found.
+    int moveCountPairKeep = 512;
+    int pairKeepMaxSize = 15;
 
     // Late-move reductions: lmrBase + ln(depth) ln(index) / lmrDivisor, one more
     // off the principal line, then lmrOffset taken back.
