@@ -61,6 +61,10 @@ class MoveGen {
     // Calls found(p) for each point in board order where c has a threat of at
     // least t, while it returns true.
     template <class Found> void scan(Stone c, Threat atLeast, Found found) const;
+    // Calls visit(p) for each empty point near a stone, in board order, while it
+    // returns true; false when it stopped. Eight points of a row at a time: past
+    // the row's end lies the wall, never empty.
+    template <class Visit> bool eachNear(Visit visit) const;
 
     const Board& board_;
 };
@@ -71,17 +75,19 @@ template <class Found> void MoveGen::scan(Stone c, Threat atLeast, Found found) 
             if (board_.empty(p) && board_.threat(p, c) >= atLeast && !found(p)) return;
         return;
     }
-    // A point of an open three or more lies near a stone, so only those are read,
-    // eight points of a row at a time.
+    // A point of an open three or more lies near a stone, so only those are read.
+    eachNear([&](int p) { return board_.threat(p, c) < atLeast || found(p); });
+}
+
+template <class Visit> bool MoveGen::eachNear(Visit visit) const {
     int n = board_.size();
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; x += 8) {
             int row = pointIndex(x, y);
-            for (uint64_t m = board_.nearEmpty8(row); m; m &= m - 1) {
-                int p = row + std::countr_zero(m) / 8;
-                if (board_.threat(p, c) >= atLeast && !found(p)) return;
-            }
+            for (uint64_t m = board_.nearEmpty8(row); m; m &= m - 1)
+                if (!visit(row + std::countr_zero(m) / 8)) return false;
         }
+    return true;
 }
 
 template <class Score>
@@ -93,19 +99,11 @@ void MoveGen::node(Stone me, std::vector<ScoredMove>& out, Score score) const {
         return;
     }
     bool threatened = board_.hasThreat(opp, T_FLEX4);
-    // Eight points of a row at a time, in board order; past the row's end lies
-    // the wall, never empty.
-    int n = board_.size();
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; x += 8) {
-            int row = pointIndex(x, y);
-            for (uint64_t m = board_.nearEmpty8(row); m; m &= m - 1) {
-                int p = row + std::countr_zero(m) / 8;
-                if (threatened && board_.threat(p, me) < T_B4 && board_.threat(p, opp) < T_B4)
-                    continue;
-                out.push_back({p, score(p)});
-            }
-        }
+    eachNear([&](int p) {
+        if (!threatened || board_.threat(p, me) >= T_B4 || board_.threat(p, opp) >= T_B4)
+            out.push_back({p, score(p)});
+        return true;
+    });
     if (out.empty())
         for (int p : board_.points())
             if (board_.empty(p)) out.push_back({p, 0});
