@@ -59,7 +59,7 @@ struct SearchSettings {
     // Razoring: a calm node up to razorDepth whose evaluation lies more than
     // razorMargin[depth] below alpha takes the quiescence search's value when that
     // stays below alpha too.
-    int razorDepth = 2;
+    int razorDepth = 3;
     int razorMargin[4] = {0, 50, 100, 150};
     // Null move at a calm node from nullMinDepth on, when the evaluation is
     // nullThreshold or more above beta: the opponent moves twice, searched
