@@ -52,6 +52,14 @@ int Search::evaluate(Stone me) const {
     return eval::evaluate(board_, me);
 }
 
+bool Search::farFromPlay(int move, int ply) const {
+    auto far = [&](int from) {
+        return from >= 0 && std::max(std::abs(pointX(move) - pointX(from)),
+                                     std::abs(pointY(move) - pointY(from))) > set_.farDistance;
+    };
+    return set_.farReduction > 0 && far(earlier(ply, 1)) && far(earlier(ply, 2));
+}
+
 bool Search::settled(Stone me, int ply, int& score) const {
     Stone opp = other(me);
     if (board_.hasThreat(me, T_FIVE)) return score = winIn(ply + 1), true;
@@ -291,6 +299,9 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             } else if (slowBlock && depth >= set_.lmrMinDepth * kPly) {
                 r = std::clamp(set_.blockReduction * kPly, 0, nextDepth - kPly);
             }
+            // Far from both sides' last stones a move seldom bears on the fight there.
+            if (calm && stage != S_FOUR && depth >= set_.lmrMinDepth * kPly && farFromPlay(m, ply))
+                r = std::clamp(r + set_.farReduction, 0, nextDepth - kPly);
             // A node once on the principal line may come back to it.
             if (!pv && ttPv) r = std::max(r - set_.formerPvRelief, 0);
             v = -negamax(-alpha - 1, -alpha, nextDepth - r, ply + 1, false, -1, !cut);

@@ -154,6 +154,9 @@ class Search {
     }
     // In fractions of a ply, like the depths below.
     int reduction(int depth, size_t i) const;
+    // Whether a move lies farther than farDistance from both the opponent's last stone
+    // and our own.
+    bool farFromPlay(int move, int ply) const;
     // Moves but our fours that a calm node of this depth keeps.
     int moveCount(int depth, bool improving) const;
     // How far above beta the static evaluation must lie for a calm node to be cut;

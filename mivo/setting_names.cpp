@@ -103,6 +103,8 @@ constexpr Named kFields[] = {
     MIVO_FIELD("blockReduction", blockReduction, 0, 64),
     MIVO_FIELD("closedBlockQuiet", closedBlockQuiet, 0, 1),
     MIVO_FIELD("formerPvRelief", formerPvRelief, 0, 64),
+    MIVO_FIELD("farReduction", farReduction, 0, 64),
+    MIVO_FIELD("farDistance", farDistance, 0, 32),
     MIVO_FIELD("seMinDepth", seMinDepth, 1, 64),
     MIVO_FIELD("seTtDepth", seTtDepth, 0, 64),
     MIVO_FIELD("seMarginPerDepth", seMarginPerDepth, -1000, 1000),

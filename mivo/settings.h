@@ -107,6 +107,10 @@ struct SearchSettings {
     // Quarters of a ply taken off each reduction of a late move at a node that was
     // once searched on the principal line (its hash entry says so).
     int formerPvRelief = 4;
+    // Quarters of a ply more off a late move but our fours at a calm node when it lies
+    // farther than farDistance (in rows or columns) from the last stones of both sides.
+    int farReduction = 4;
+    int farDistance = 4;
 
     // Singular extension: from seMinDepth plies, a hash move whose lower bound (of a
     // search at most seTtDepth plies short of this one) stands seMarginPerDepth a ply
