@@ -58,7 +58,8 @@ bool Threats::attackFours(Stone a, int depth, int& first) {
     if (spent() || depth <= 0) return false;
     uint64_t key = board_.hash() ^ sideKey(a, kFoursSalt);
     if (knownFail(key, depth)) return false;
-    std::vector<int> moves;
+    Level level(*this);
+    std::vector<int>& moves = level->moves;
     if (board_.hasThreat(d, T_FIVE)) {
         if (board_.threatCount(d, T_FIVE) > 1) return false;
         int block = gen_.first(d, T_FIVE);
@@ -93,7 +94,8 @@ bool Threats::attackThreats(Stone a, int depth, int& first) {
     if (spent() || depth <= 0) return false;
     uint64_t key = board_.hash() ^ sideKey(a, kThreatsSalt);
     if (knownFail(key, depth)) return false;
-    std::vector<int> moves;
+    Level level(*this);
+    std::vector<int>& moves = level->moves;
     if (board_.hasThreat(d, T_FIVE)) {
         if (board_.threatCount(d, T_FIVE) > 1) return false;
         int block = gen_.first(d, T_FIVE);
@@ -138,7 +140,9 @@ bool Threats::defendThreats(Stone a, int depth) {
     if (refuted || exhausted) return false;
     // Every defence lies on a point where a would make a four; the defender's own
     // fours may also buy the tempo to defend.
-    std::vector<int> defences, own;
+    Level level(*this);
+    std::vector<int>& defences = level->moves;
+    std::vector<int>& own = level->own;
     gen_.strongest(a, T_B4, defences);
     gen_.strongest(d, T_B4, own);
     for (int p : own)

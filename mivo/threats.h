@@ -8,6 +8,7 @@
 #include "movegen.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace mivo {
@@ -29,6 +30,28 @@ class Threats {
     bool defendThreats(Stone a, int depth);
     bool spent();
 
+    // The move lists of one level of the solvers' recursion, kept from call to call
+    // so that a node allocates nothing once the lists have grown.
+    struct Lists {
+        std::vector<int> moves, own;
+    };
+    class Level {
+      public:
+        explicit Level(Threats& t) : t_(t) {
+            if (t.levels_.size() <= t.depth_) t.levels_.emplace_back();
+            lists_ = &t.levels_[t.depth_++];
+        }
+        ~Level() { --t_.depth_; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+        Lists& operator*() const { return *lists_; }
+        Lists* operator->() const { return lists_; }
+
+      private:
+        Threats& t_;
+        Lists* lists_;
+    };
+
     bool knownFail(uint64_t key, int depth) const;
     void rememberFail(uint64_t key, int depth);
 
@@ -42,6 +65,8 @@ class Threats {
         int depth;
     };
     std::vector<Fail> fails_;
+    std::deque<Lists> levels_; // a deque: a deeper level's growth moves no list in use
+    size_t depth_ = 0;
 };
 
 } // namespace mivo
