@@ -15,14 +15,11 @@ Stage MoveGen::stageOf(int p, Stone me) const {
 }
 
 namespace {
-// Higher order first, ties by the lower point, as one number to compare: points
-// lie below 2^32, so a unit of order outweighs any of them.
-int64_t rank(const ScoredMove& m) {
-    return (int64_t{m.order} << 32) - m.move;
-}
 // A function object, not a pointer, so that the sort and the scan inline it.
 struct Before {
-    bool operator()(const ScoredMove& a, const ScoredMove& b) const { return rank(a) > rank(b); }
+    bool operator()(const ScoredMove& a, const ScoredMove& b) const {
+        return orderRank(a) > orderRank(b);
+    }
 };
 constexpr Before before;
 } // namespace

@@ -7,6 +7,9 @@
 #include "board.h"
 
 #include <bit>
+#include <climits>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace mivo {
@@ -23,6 +26,12 @@ struct ScoredMove {
     int move;
     int order;
 };
+
+// Higher order first, ties by the lower point, as one number to compare: points
+// lie below 2^32, so a unit of order outweighs any of them.
+inline int64_t orderRank(const ScoredMove& m) {
+    return (int64_t{m.order} << 32) - m.move;
+}
 
 // Highest order first, ties by point. The generator gives its points in board
 // order, so this is the stable order, had without a stable sort's buffer.
@@ -51,7 +60,8 @@ class MoveGen {
     // The same, the strongest threat first, then by c's value.
     void strongest(Stone c, Threat atLeast, std::vector<int>& out) const;
 
-    // A node's moves for me, each with score(p), unsorted: against a five only the
+    // A node's moves for me, each with score(p), the first by order at the front (as
+    // pickByOrder would bring it there), the rest unsorted: against a five only the
     // block; against a threat of an open four our fours and the defences (every
     // defence lies among them); otherwise every point near the stones, or every
     // empty point when none is near.
@@ -99,11 +109,22 @@ void MoveGen::node(Stone me, std::vector<ScoredMove>& out, Score score) const {
         return;
     }
     bool threatened = board_.hasThreat(opp, T_FLEX4);
+    // Found as the moves come, rather than by another pass over them.
+    size_t best = 0;
+    int64_t bestRank = INT64_MIN;
     eachNear([&](int p) {
-        if (!threatened || board_.threat(p, me) >= T_B4 || board_.threat(p, opp) >= T_B4)
+        if (!threatened || board_.threat(p, me) >= T_B4 || board_.threat(p, opp) >= T_B4) {
             out.push_back({p, score(p)});
+            int64_t rank = orderRank(out.back());
+            if (rank > bestRank) {
+                bestRank = rank;
+                best = out.size() - 1;
+            }
+        }
         return true;
     });
+    if (best > 0) std::swap(out[0], out[best]);
+    // Without scores the board order is the order.
     if (out.empty())
         for (int p : board_.points())
             if (board_.empty(p)) out.push_back({p, 0});

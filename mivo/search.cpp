@@ -240,7 +240,11 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
 
     auto& moves = lists_[static_cast<size_t>(ply)];
     generate(me, ply, ttMove, moves);
-    if (excluded >= 0) std::erase_if(moves, [&](const Scored& s) { return s.move == excluded; });
+    // The generator put the first move in place; leaving one out may take it away.
+    if (excluded >= 0) {
+        std::erase_if(moves, [&](const Scored& s) { return s.move == excluded; });
+        if (!moves.empty()) pickByOrder(moves, 0);
+    }
     auto& tried = quietsTried_[static_cast<size_t>(ply)];
     tried.clear();
     auto& all = movesTried_[static_cast<size_t>(ply)];
@@ -248,7 +252,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     int nextDepth = forced ? depth : depth - kPly;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
-        pickByOrder(moves, i);
+        if (i > 0) pickByOrder(moves, i);
         int m = moves[i].move;
         Stage stage = gen_.stageOf(m, me);
         // A block of a closed three meets no threat of an open four; it seldom cuts off.
