@@ -56,10 +56,12 @@ constexpr Stone other(Stone c) {
     return c == BLACK ? WHITE : BLACK;
 }
 
-// A key holds the eight neighbours, four on each side, two bits each; the nearest
-// on the lower side sits in bits 6-7, on the upper side in bits 8-9.
+// A key holds the eight neighbours, four on each side, two bits each, the nearer
+// in the lower bits: the lower side's nearest in bits 0-1, the upper side's in
+// bits 2-3, and so on out. The far points are mostly empty, so the keys met
+// most lie close together in the shape table and share its cache lines.
 constexpr int keySlot(int offset) {
-    return offset < 0 ? offset + 4 : offset + 3;
+    return offset < 0 ? -2 * offset - 2 : 2 * offset - 1;
 }
 
 // The four shapes of a point's lines as one index into the point tables.
