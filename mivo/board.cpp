@@ -72,7 +72,7 @@ void Board::reset(int size) {
         Cell& cell = cells_[p];
         for (int c = 0; c < 2; ++c) {
             for (int d = 0; d < 4; ++d)
-                cell.side[c].shape[d] = patterns::shapeTable[cell.key[d]][c];
+                cell.side[c].shape[d] = patterns::shapeIn(patterns::shapeTable[cell.key[d]], c);
             classify(cell, c);
             tally(cell, c, 1);
         }
@@ -104,9 +104,10 @@ void Board::classify(Cell& cell, int c) {
 // needs its threat and values looked up again, by its point key moved by that
 // one shape.
 template <int D> void Board::refresh(Cell& cell) {
+    const uint8_t both = patterns::shapeTable[cell.key[D]];
     for (int c = 0; c < 2; ++c) {
         Side& side = cell.side[c];
-        auto shape = patterns::shapeTable[cell.key[D]][c];
+        auto shape = patterns::shapeIn(both, c);
         const uint8_t before = side.shape[D];
         if (shape == before) continue;
         const eval::PointEntry was = side.value;

@@ -5,7 +5,7 @@
 
 namespace mivo::patterns {
 
-uint8_t shapeTable[1 << 16][2];
+uint8_t shapeTable[1 << 16];
 
 namespace {
 
@@ -83,7 +83,8 @@ void build() {
                 c[static_cast<size_t>(offset + 4)] = code == 0 ? 0 : code == colour ? 1 : 2;
             }
             c[4] = 1;
-            shapeTable[key][colour - 1] = shapeOf(c, memo);
+            auto shape = static_cast<unsigned>(shapeOf(c, memo));
+            shapeTable[key] = static_cast<uint8_t>(shapeTable[key] | shape << (4 * (colour - 1)));
         }
     }
 }

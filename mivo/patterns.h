@@ -74,9 +74,16 @@ inline int pointKey(const uint8_t s[4]) {
 
 namespace patterns {
 
-// [key][colour - 1]: both colours' shapes of a key side by side, as a point's
-// update reads them together.
-extern uint8_t shapeTable[1 << 16][2];
+// By key, both colours' shapes in one byte, black's in the low four bits and
+// white's in the high four: a point's update reads them together, and the table
+// is half the size of one with a byte a shape, so more of it stays in the cache.
+extern uint8_t shapeTable[1 << 16];
+static_assert(S_COUNT <= 16);
+
+// The shape of colour index c (0 black, 1 white) in an entry of shapeTable.
+constexpr uint8_t shapeIn(uint8_t both, int c) {
+    return static_cast<uint8_t>(c == 0 ? both & 15 : both >> 4);
+}
 
 // Builds the tables; cheap after the first call.
 void init();
@@ -86,7 +93,7 @@ Threat threatOf(const Line l[4]);
 
 // Colour 1 or 2.
 inline Shape shape(Stone colour, uint16_t key) {
-    return static_cast<Shape>(shapeTable[key][colour - 1]);
+    return static_cast<Shape>(shapeIn(shapeTable[key], colour - 1));
 }
 
 } // namespace patterns
