@@ -137,7 +137,7 @@ struct SearchSettings {
     // The root solvers before the search: fours and threats searched, and the
     // nodes for each of our replies when the opponent threatens a win by fours.
     int solverFours = 40;
-    int solverThreats = 8;
+    int solverThreats = 12;
     uint64_t defenceCheckNodes = 3000;
     // No new iteration starts once this share of the move's time is spent, or the
     // larger share when the last iteration changed the best move or its score fell

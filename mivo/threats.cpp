@@ -6,6 +6,7 @@ namespace mivo {
 
 namespace {
 constexpr size_t kFailSlots = size_t{1} << 16;
+constexpr size_t kWinSlots = size_t{1} << 14;
 constexpr uint64_t kFoursSalt = 0x5AC3F1E2D4B69780ull;
 constexpr uint64_t kThreatsSalt = 0x1F2E3D4C5B6A7988ull;
 // The defender's counter-attack by fours gets this much of the budget.
@@ -18,10 +19,12 @@ uint64_t sideKey(Stone a, uint64_t salt) {
 } // namespace
 
 Threats::Threats(Board& board, Budget& budget)
-    : board_(board), gen_(board), budget_(budget), fails_(kFailSlots, Fail{0, -1}) {}
+    : board_(board), gen_(board), budget_(budget), fails_(kFailSlots, Fail{0, -1}),
+      wins_(kWinSlots, Win{0, 0, -1}) {}
 
 void Threats::clearCache() {
     std::fill(fails_.begin(), fails_.end(), Fail{0, -1});
+    std::fill(wins_.begin(), wins_.end(), Win{0, 0, -1});
 }
 
 bool Threats::spent() {
@@ -35,6 +38,16 @@ bool Threats::knownFail(uint64_t key, int depth) const {
 
 void Threats::rememberFail(uint64_t key, int depth) {
     fails_[key & (kFailSlots - 1)] = {key, depth};
+}
+
+bool Threats::knownWin(uint64_t key, int depth, int& move) const {
+    const Win& w = wins_[key & (kWinSlots - 1)];
+    if (w.key != key || w.depth > depth) return false;
+    return move = w.move, true;
+}
+
+void Threats::rememberWin(uint64_t key, int depth, int move) {
+    wins_[key & (kWinSlots - 1)] = {key, depth, move};
 }
 
 int Threats::vcf(Stone c, int maxFours, uint64_t maxNodes) {
@@ -93,6 +106,7 @@ bool Threats::attackThreats(Stone a, int depth, int& first) {
     if (spent() || depth <= 0) return false;
     uint64_t key = board_.hash() ^ sideKey(a, kThreatsSalt);
     if (knownFail(key, depth)) return false;
+    if (knownWin(key, depth, first)) return true;
     std::vector<int> moves;
     if (board_.hasThreat(d, T_FIVE)) {
         if (board_.threatCount(d, T_FIVE) > 1) return false;
@@ -106,7 +120,7 @@ bool Threats::attackThreats(Stone a, int depth, int& first) {
         board_.place(m, a);
         bool win = defendThreats(a, depth - 1);
         board_.undo();
-        if (win) return first = m, true;
+        if (win) return rememberWin(key, depth, m), first = m, true;
         if (budget_.stopped() || nodes_ > maxNodes_) return false;
     }
     rememberFail(key, depth);

@@ -31,6 +31,9 @@ class Threats {
 
     bool knownFail(uint64_t key, int depth) const;
     void rememberFail(uint64_t key, int depth);
+    // A win of the VCT, good for any depth at least the one it was found with.
+    bool knownWin(uint64_t key, int depth, int& move) const;
+    void rememberWin(uint64_t key, int depth, int move);
 
     Board& board_;
     MoveGen gen_;
@@ -42,6 +45,12 @@ class Threats {
         int depth;
     };
     std::vector<Fail> fails_;
+    struct Win {
+        uint64_t key;
+        int depth;
+        int move;
+    };
+    std::vector<Win> wins_;
 };
 
 } // namespace mivo
