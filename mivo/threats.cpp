@@ -99,6 +99,18 @@ bool Threats::attackFours(Stone a, int depth, int& first) {
     return false;
 }
 
+// The point's value first, not its threat: a four spent early leaves a line with
+// one threat less, and the points that build on most of our lines win soonest.
+void Threats::byValue(Stone a, std::vector<int>& moves) const {
+    std::sort(moves.begin(), moves.end(), [&](int x, int y) {
+        if (board_.value(x, a) != board_.value(y, a))
+            return board_.value(x, a) > board_.value(y, a);
+        if (board_.threat(x, a) != board_.threat(y, a))
+            return board_.threat(x, a) > board_.threat(y, a);
+        return x < y;
+    });
+}
+
 // a to move; fours and open threes.
 bool Threats::attackThreats(Stone a, int depth, int& first) {
     Stone d = other(a);
@@ -113,8 +125,10 @@ bool Threats::attackThreats(Stone a, int depth, int& first) {
         // The block need not threaten: our three may still stand after it.
         moves.assign(1, gen_.first(d, T_FIVE));
     } else {
-        gen_.strongest(a, T_F3, moves);
-        if (!moves.empty() && board_.threat(moves[0], a) == T_FLEX4) return first = moves[0], true;
+        int open = gen_.first(a, T_FLEX4);
+        if (open >= 0) return first = open, true;
+        gen_.threats(a, T_F3, moves);
+        byValue(a, moves);
     }
     for (int m : moves) {
         board_.place(m, a);

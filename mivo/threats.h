@@ -27,6 +27,7 @@ class Threats {
     bool attackFours(Stone a, int depth, int& first);
     bool attackThreats(Stone a, int depth, int& first);
     bool defendThreats(Stone a, int depth);
+    void byValue(Stone a, std::vector<int>& moves) const;
     bool spent();
 
     bool knownFail(uint64_t key, int depth) const;
