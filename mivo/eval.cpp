@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace mivo::eval {
@@ -11,6 +12,10 @@ namespace mivo::eval {
 Tables tables;
 
 namespace {
+
+size_t crowdIndex(int role, int threat, int level) {
+    return static_cast<size_t>(kCrowdBase + (role * T_COUNT + threat) * kCrowdLevels + level - 1);
+}
 
 // The two strongest of a point's four shapes, strongest first.
 std::pair<uint8_t, uint8_t> strongestTwo(const uint8_t s[4]) {
@@ -36,6 +41,10 @@ template <size_t N, size_t M> void scaleAll(int32_t (&values)[N][M], int scale) 
     for (auto& row : values) scaleAll(row, scale);
 }
 
+template <size_t N, size_t M, size_t K> void scaleAll(int32_t (&values)[N][M][K], int scale) {
+    for (auto& table : values) scaleAll(table, scale);
+}
+
 } // namespace
 
 Weights scaled(const Weights& w, const Scales& s) {
@@ -46,6 +55,7 @@ Weights scaled(const Weights& w, const Scales& s) {
         scaleAll(out.pair[r], s.pair[r]);
     }
     scaleAll(out.initiative, s.initiative);
+    scaleAll(out.crowd, s.initiative);
     out.tempo = percent(w.tempo, s.tempo);
     return out;
 }
@@ -82,6 +92,7 @@ void load(const Weights& fitted, const Scales& scales) {
                          w.threat[WAITER][t] + w.pair[WAITER][a][b]);
     for (int a = 0; a < kThreatLevels; ++a)
         for (int b = 0; b < kThreatLevels; ++b) tables.initiative[a][b] = w.initiative[a][b];
+    std::memcpy(tables.crowd, w.crowd, sizeof tables.crowd);
     tables.tempo = w.tempo;
     tables.limit = w.limit;
 }
@@ -95,11 +106,20 @@ int threatLevel(const Board& board, Stone c) {
 namespace {
 // The built-in values are there before any board is made.
 const bool kLoaded = (load(kWeights), true);
+
+int32_t crowdValue(const Board& board, Stone c, Role r) {
+    int32_t v = 0;
+    for (int t = T_NONE + 1; t < T_COUNT; ++t)
+        if (int n = board.threatCount(c, static_cast<Threat>(t)))
+            v += tables.crowd[r][t][crowdLevel(n) - 1];
+    return v;
+}
 } // namespace
 
 int evaluate(const Board& board, Stone me) {
     long v = (board.valueSum(me, MOVER) - board.valueSum(other(me), WAITER) + tables.tempo +
-              tables.initiative[threatLevel(board, me)][threatLevel(board, other(me))]) /
+              tables.initiative[threatLevel(board, me)][threatLevel(board, other(me))] +
+              crowdValue(board, me, MOVER) - crowdValue(board, other(me), WAITER)) /
              kUnit;
     return static_cast<int>(std::clamp<long>(v, -tables.limit, tables.limit));
 }
@@ -124,6 +144,10 @@ Features features(const Board& board, Stone me) {
     }
     f[2 * kRoleFeatures + threatLevel(board, me) * kThreatLevels + threatLevel(board, other(me))] =
         1;
+    for (int r = 0; r < 2; ++r)
+        for (int t = T_NONE + 1; t < T_COUNT; ++t)
+            if (int n = board.threatCount(sides[r], static_cast<Threat>(t)))
+                f[crowdIndex(r, t, crowdLevel(n))] = r == MOVER ? 1 : -1;
     f[kFeatures - 1] = 1;
     return f;
 }
@@ -140,6 +164,9 @@ std::array<double, kFeatures> params(const Weights& w) {
     for (int a = 0; a < kThreatLevels; ++a)
         for (int b = 0; b < kThreatLevels; ++b)
             p[2 * kRoleFeatures + a * kThreatLevels + b] = w.initiative[a][b];
+    for (int r = 0; r < 2; ++r)
+        for (int t = 0; t < T_COUNT; ++t)
+            for (int l = 1; l <= kCrowdLevels; ++l) p[crowdIndex(r, t, l)] = w.crowd[r][t][l - 1];
     p[kFeatures - 1] = w.tempo;
     return p;
 }
@@ -161,6 +188,10 @@ Weights withParams(const Weights& base, const std::array<double, kFeatures>& p) 
     for (int a = 0; a < kThreatLevels; ++a)
         for (int b = 0; b < kThreatLevels; ++b)
             w.initiative[a][b] = roundValue(p[2 * kRoleFeatures + a * kThreatLevels + b]);
+    for (int r = 0; r < 2; ++r)
+        for (int t = 0; t < T_COUNT; ++t)
+            for (int l = 1; l <= kCrowdLevels; ++l)
+                w.crowd[r][t][l - 1] = roundValue(p[crowdIndex(r, t, l)]);
     w.tempo = roundValue(p[kFeatures - 1]);
     return w;
 }

@@ -30,6 +30,13 @@ inline constexpr int kUnit = 64;
 inline constexpr int kThreatLevels = T_COUNT;
 int threatLevel(const Board& board, Stone c);
 
+// How many points of a threat class a side has, as the crowd table reads it: one,
+// two, or three and more (0 when it has none, which reads no cell).
+inline constexpr int kCrowdLevels = 3;
+inline int crowdLevel(int points) {
+    return points < kCrowdLevels ? points : kCrowdLevels;
+}
+
 struct Weights {
     int32_t line[2][S_COUNT];   // [role][shape], for each line through an empty point
     int32_t threat[2][T_COUNT]; // [role][threat], for each empty point
@@ -44,12 +51,17 @@ struct Weights {
     // [the mover's strongest threat level][the waiter's], once per position: who
     // holds the initiative counts for more than the sum of the points says.
     int32_t initiative[kThreatLevels][kThreatLevels];
+    // [role][threat class][crowd level - 1], once per position for each class a side
+    // has: several points of a class are worth other than their sum (several open
+    // threes make a double threat hard to stop).
+    int32_t crowd[2][T_COUNT][kCrowdLevels];
 };
 
 // The values built into the engine (weights.cpp, written by tools/tune).
 extern const Weights kWeights;
 
-// Per-cent scales of the weights' groups, applied as the tables are built. The fit
+// Per-cent scales of the weights' groups, applied as the tables are built. The
+// initiative's scale takes the crowd table too: both are once-per-position threat terms. The fit
 // says what predicts a game's result at a few thousand nodes; these are tuned in
 // games at real depths, so they live apart from the file the tool writes. The
 // defaults are the engine as it plays.
@@ -105,6 +117,7 @@ struct Tables {
     Packed line[S_COUNT];
     Packed threatPair[T_COUNT * kPairs]; // the threat's weight and the pair's, by both
     int32_t initiative[kThreatLevels][kThreatLevels];
+    int32_t crowd[2][T_COUNT][kCrowdLevels];
     int tempo;
     int limit;
 };
@@ -132,12 +145,14 @@ int evaluate(const Board& board, Stone me);
 
 // A position's features for a linear fit: the score before rounding and bounds is
 // the dot product with the parameters (params), over kUnit. Waiter counts enter
-// negated, the initiative's cell is 1 after them, and the last feature is 1, for
-// the tempo.
+// negated, the initiative's cell is 1 after them, then the crowd cells (the
+// waiter's negated), and the last feature is 1, for the tempo.
 inline constexpr int kPairFeatures = int{S_COUNT} * int{S_COUNT};
 inline constexpr int kRoleFeatures = int{S_COUNT} + int{T_COUNT} + kPairFeatures;
 inline constexpr int kInitiativeFeatures = kThreatLevels * kThreatLevels;
-inline constexpr int kFeatures = 2 * kRoleFeatures + kInitiativeFeatures + 1;
+inline constexpr int kCrowdFeatures = 2 * int{T_COUNT} * kCrowdLevels;
+inline constexpr int kCrowdBase = 2 * kRoleFeatures + kInitiativeFeatures;
+inline constexpr int kFeatures = kCrowdBase + kCrowdFeatures + 1;
 using Features = std::array<int, kFeatures>;
 Features features(const Board& board, Stone me);
 

@@ -14,6 +14,7 @@ const Weights kHandWeights = {
     20000,
     {}, // no pairs
     {}, // no initiative
+    {}, // no crowds
 };
 
 } // namespace mivo::eval

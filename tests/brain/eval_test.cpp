@@ -88,6 +88,37 @@ INSTANTIATE_TEST_SUITE_P(Levels, ThreatLevel,
                                            LevelCase{"...XOOO........", T_B4},
                                            LevelCase{"....OOO........", T_FLEX4}));
 
+struct CrowdCase {
+    const char* row; // y = 7 of a 15x15 board: O white, X black
+    Threat threat;
+    int level; // of white's points of that class: 0 none, then one, two, three or more
+};
+
+class Crowd : public ::testing::TestWithParam<CrowdCase> {};
+
+// A class's crowd is one cell at its level, white's own as the side to move and
+// negated as the side waiting.
+TEST_P(Crowd, OfWhitesPointsOfAClass) {
+    const CrowdCase& c = GetParam();
+    Board b = brain_test::rowBoard(c.row);
+    for (int role : {eval::MOVER, eval::WAITER}) {
+        auto f = eval::features(b, role == eval::MOVER ? WHITE : BLACK);
+        for (int level = 1; level <= eval::kCrowdLevels; ++level) {
+            int cell =
+                eval::kCrowdBase + (role * T_COUNT + c.threat) * eval::kCrowdLevels + level - 1;
+            int want = level != c.level ? 0 : role == eval::MOVER ? 1 : -1;
+            EXPECT_EQ(f[size_t(cell)], want) << c.row << " role " << role << " level " << level;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Crowd,
+                         ::testing::Values(CrowdCase{"...X...........", T_F3, 0},
+                                           CrowdCase{"...XOOO........", T_B4, 2},
+                                           CrowdCase{"....OOO........", T_FLEX4, 2},
+                                           CrowdCase{"....OO.........", T_F3, 3},
+                                           CrowdCase{"....OO....O....", T_F3, 3}));
+
 long dot(const eval::Features& f, const eval::Weights& w) {
     auto p = eval::params(w);
     double sum = 0;
@@ -104,6 +135,9 @@ TEST(Evaluation, FeaturesAndRebuiltTablesGiveTheScore) {
     changed.threat[eval::MOVER][T_F3] = -50;
     changed.pair[eval::MOVER][S_F3][S_F2] = 700;
     changed.pair[eval::WAITER][S_F1][S_F1] = -30;
+    changed.crowd[eval::MOVER][T_F3][2] = 400;
+    changed.crowd[eval::WAITER][T_F3][0] = -90;
+    changed.crowd[eval::WAITER][T_B4][1] = 250;
     for (const eval::Weights& w : {eval::kWeights, eval::kHandWeights, changed}) {
         eval::load(w, eval::kAsFitted);
         for (const Game& g : randomGames()) {

@@ -61,7 +61,14 @@ std::string weightsSource(const Weights& w, const std::string& header) {
     out << "\n    // initiative: [the mover's strongest threat level][the waiter's]\n    {";
     for (int a = 0; a < mivo::eval::kThreatLevels; ++a)
         out << (a ? ",\n     " : "") << row(w.initiative[a], mivo::eval::kThreatLevels);
-    out << "},\n};\n// clang-format on\n\n} // namespace mivo::eval\n";
+    out << "},\n    // crowds: [role][threat class][one point, two, three or more]\n    {";
+    for (int r = 0; r < 2; ++r) {
+        out << (r ? "\n     {" : "{");
+        for (int t = 0; t < mivo::T_COUNT; ++t)
+            out << (t ? ",\n      " : "") << row(w.crowd[r][t], mivo::eval::kCrowdLevels);
+        out << "}" << (r ? "}," : ",");
+    }
+    out << "\n};\n// clang-format on\n\n} // namespace mivo::eval\n";
     return out.str();
 }
 
