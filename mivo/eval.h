@@ -60,11 +60,11 @@ struct Weights {
 // The values built into the engine (weights.cpp, written by tools/tune).
 extern const Weights kWeights;
 
-// Per-cent scales of the weights' groups, applied as the tables are built. The
-// initiative's scale takes the crowd table too: both are once-per-position threat terms. The fit
+// Per-cent scales of the weights' groups, applied as the tables are built. The fit
 // says what predicts a game's result at a few thousand nodes; these are tuned in
 // games at real depths, so they live apart from the file the tool writes. The
-// defaults are the engine as it plays.
+// defaults are the engine as it plays. The initiative's scale takes the crowd
+// table too: both are once-per-position threat terms.
 struct Scales {
     int line[2] = {100, 100};   // [role]
     int threat[2] = {100, 100}; // [role]
