@@ -13,10 +13,6 @@ Tables tables;
 
 namespace {
 
-size_t crowdIndex(int role, int threat, int level) {
-    return static_cast<size_t>(kCrowdBase + (role * T_COUNT + threat) * kCrowdLevels + level - 1);
-}
-
 // The two strongest of a point's four shapes, strongest first.
 std::pair<uint8_t, uint8_t> strongestTwo(const uint8_t s[4]) {
     uint8_t a = 0, b = 0;
@@ -147,7 +143,7 @@ Features features(const Board& board, Stone me) {
     for (int r = 0; r < 2; ++r)
         for (int t = T_NONE + 1; t < T_COUNT; ++t)
             if (int n = board.threatCount(sides[r], static_cast<Threat>(t)))
-                f[crowdIndex(r, t, crowdLevel(n))] = r == MOVER ? 1 : -1;
+                f[crowdFeature(r, t, crowdLevel(n))] = r == MOVER ? 1 : -1;
     f[kFeatures - 1] = 1;
     return f;
 }
@@ -166,7 +162,7 @@ std::array<double, kFeatures> params(const Weights& w) {
             p[2 * kRoleFeatures + a * kThreatLevels + b] = w.initiative[a][b];
     for (int r = 0; r < 2; ++r)
         for (int t = 0; t < T_COUNT; ++t)
-            for (int l = 1; l <= kCrowdLevels; ++l) p[crowdIndex(r, t, l)] = w.crowd[r][t][l - 1];
+            for (int l = 1; l <= kCrowdLevels; ++l) p[crowdFeature(r, t, l)] = w.crowd[r][t][l - 1];
     p[kFeatures - 1] = w.tempo;
     return p;
 }
@@ -191,7 +187,7 @@ Weights withParams(const Weights& base, const std::array<double, kFeatures>& p) 
     for (int r = 0; r < 2; ++r)
         for (int t = 0; t < T_COUNT; ++t)
             for (int l = 1; l <= kCrowdLevels; ++l)
-                w.crowd[r][t][l - 1] = roundValue(p[crowdIndex(r, t, l)]);
+                w.crowd[r][t][l - 1] = roundValue(p[crowdFeature(r, t, l)]);
     w.tempo = roundValue(p[kFeatures - 1]);
     return w;
 }

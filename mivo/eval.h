@@ -153,6 +153,10 @@ inline constexpr int kInitiativeFeatures = kThreatLevels * kThreatLevels;
 inline constexpr int kCrowdFeatures = 2 * int{T_COUNT} * kCrowdLevels;
 inline constexpr int kCrowdBase = 2 * kRoleFeatures + kInitiativeFeatures;
 inline constexpr int kFeatures = kCrowdBase + kCrowdFeatures + 1;
+// The feature of a crowd cell: role, threat class, and level from 1.
+constexpr size_t crowdFeature(int role, int threat, int level) {
+    return static_cast<size_t>(kCrowdBase + (role * T_COUNT + threat) * kCrowdLevels + level - 1);
+}
 using Features = std::array<int, kFeatures>;
 Features features(const Board& board, Stone me);
 

@@ -104,10 +104,9 @@ TEST_P(Crowd, OfWhitesPointsOfAClass) {
     for (int role : {eval::MOVER, eval::WAITER}) {
         auto f = eval::features(b, role == eval::MOVER ? WHITE : BLACK);
         for (int level = 1; level <= eval::kCrowdLevels; ++level) {
-            int cell =
-                eval::kCrowdBase + (role * T_COUNT + c.threat) * eval::kCrowdLevels + level - 1;
             int want = level != c.level ? 0 : role == eval::MOVER ? 1 : -1;
-            EXPECT_EQ(f[size_t(cell)], want) << c.row << " role " << role << " level " << level;
+            EXPECT_EQ(f[eval::crowdFeature(role, c.threat, level)], want)
+                << c.row << " role " << role << " level " << level;
         }
     }
 }
