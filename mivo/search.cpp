@@ -290,6 +290,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
                 r = std::clamp(r - set_.lmrOffset * kPly, 0, nextDepth - kPly);
             } else if (slowBlock && depth >= set_.lmrMinDepth * kPly) {
                 r = std::clamp(set_.blockReduction * kPly, 0, nextDepth - kPly);
+            } else if (!pv && !forced && !threatened && depth >= set_.lmrMinDepth * kPly &&
+                       static_cast<int>(i) >= set_.tacticalLmrIndex) {
+                r = reduction(depth, i) * set_.tacticalLmrPercent / 100;
+                r = std::clamp(r, 0, nextDepth - kPly);
             }
             // A node once on the principal line may come back to it.
             if (!pv && ttPv) r = std::max(r - set_.formerPvRelief, 0);

@@ -101,6 +101,8 @@ constexpr Named kFields[] = {
     MIVO_FIELD("lmrOffset", lmrOffset, -64, 64),
     MIVO_FIELD("lmrMinDepth", lmrMinDepth, 0, 64),
     MIVO_FIELD("blockReduction", blockReduction, 0, 64),
+    MIVO_FIELD("tacticalLmrIndex", tacticalLmrIndex, 1, 64),
+    MIVO_FIELD("tacticalLmrPercent", tacticalLmrPercent, 0, 100),
     MIVO_FIELD("closedBlockQuiet", closedBlockQuiet, 0, 1),
     MIVO_FIELD("formerPvRelief", formerPvRelief, 0, 64),
     MIVO_FIELD("seMinDepth", seMinDepth, 1, 64),

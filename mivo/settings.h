@@ -101,6 +101,10 @@ struct SearchSettings {
     int lmrMinDepth = 2;
     // Plies off a late move that only takes the point of the opponent's open three.
     int blockReduction = 1;
+    // Late moves of the other kinds (fours, defences, threes) off the principal line
+    // of a calm node, from this index, keep this share of a quiet move's reduction.
+    int tacticalLmrIndex = 4;
+    int tacticalLmrPercent = 50;
     // A block of the opponent's closed three where we make no three is reduced,
     // pruned and given history as a quiet move when this is set.
     int closedBlockQuiet = 1;
