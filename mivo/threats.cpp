@@ -96,9 +96,8 @@ bool Threats::attackThreats(Stone a, int depth, int& first) {
     std::vector<int> moves;
     if (board_.hasThreat(d, T_FIVE)) {
         if (board_.threatCount(d, T_FIVE) > 1) return false;
-        int block = gen_.first(d, T_FIVE);
-        if (board_.threat(block, a) < T_F3) return false;
-        moves.assign(1, block);
+        // The block need not threaten: our three may still stand after it.
+        moves.assign(1, gen_.first(d, T_FIVE));
     } else {
         gen_.strongest(a, T_F3, moves);
         if (!moves.empty() && board_.threat(moves[0], a) == T_FLEX4) return first = moves[0], true;
