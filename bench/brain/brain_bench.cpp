@@ -1,12 +1,14 @@
 // The brain's bench: fixed positions searched to a fixed depth, printing nodes,
 // nodes per second and a node-count signature that changes whenever the search
 // does. With --time it instead gives every position that many milliseconds and
-// prints the depth reached. --iterations adds a line per finished iteration.
+// prints the depth reached, stopping early as under a match clock; --whole-turn
+// searches to the time's end, as a game without a match clock does.
+// --iterations adds a line per finished iteration.
 // With --learned N the learned table is first filled with N records of lessons
 // for positions that never come up, as a file of N records would load, to show
 // what a full table costs in memory and speed.
 //
-//   brain_bench [--depth N] [--time MS] [--iterations] [--learned N]
+//   brain_bench [--depth N] [--time MS [--whole-turn]] [--iterations] [--learned N]
 #include "position.h"
 
 #include <chrono>
@@ -101,6 +103,7 @@ int main(int argc, char** argv) {
     int depth = argument(argc, argv, "--depth", 8);
     int timeMs = argument(argc, argv, "--time", -1);
     bool iterations = flag(argc, argv, "--iterations");
+    bool wholeTurn = flag(argc, argv, "--whole-turn");
     int records = argument(argc, argv, "--learned", 0);
     mivo::LearnedTable learned = learnedTable(records);
     uint64_t totalNodes = 0, signature = 0;
@@ -114,6 +117,7 @@ int main(int argc, char** argv) {
         mivo::Limits limits;
         limits.maxDepth = timeMs < 0 ? depth : 64;
         limits.timeMs = timeMs;
+        limits.wholeTurn = wholeTurn;
         if (iterations) limits.onIteration = printIteration;
         mivo::Choice c = engine.choose(limits);
         totalNodes += c.nodes;
