@@ -89,7 +89,7 @@ bool Board::hasThreat(Stone c, Threat atLeast) const {
 // counts and sums.
 void Board::tally(const Cell& cell, int c, int sign) {
     const Side& side = cell.side[c];
-    threatCount_[c][side.value.threat] += sign;
+    threatCount_[c][side.value.threat()] += sign;
     valueSum_[c] += sign * eval::value(side.shape, side.value);
 }
 
@@ -113,12 +113,12 @@ template <int D> void Board::refresh(Cell& cell) {
         side.pointKey = static_cast<uint16_t>(side.pointKey + (shape - before) * kLineWeight[D]);
         side.shape[D] = shape;
         const eval::PointEntry now = eval::point(side.pointKey);
-        if (now.threat != was.threat) {
-            --threatCount_[c][was.threat];
-            ++threatCount_[c][now.threat];
+        if (now.threat() != was.threat()) {
+            --threatCount_[c][was.threat()];
+            ++threatCount_[c][now.threat()];
         }
-        valueSum_[c] += eval::tables.line[shape] - eval::tables.line[before] +
-                        eval::threatPair(now) - eval::threatPair(was);
+        valueSum_[c] += eval::tables.line[shape] - eval::tables.line[before] + eval::terms(now) -
+                        eval::terms(was);
         side.value = now;
     }
 }

@@ -61,7 +61,7 @@ class Board {
         uint64_t stoneSet = (((stones & kLow) + kLow) | stones) & kHigh;
         return nearSet & ~stoneSet;
     }
-    Threat threat(int index, Stone c) const { return cells_[index].side[c - 1].value.threat; }
+    Threat threat(int index, Stone c) const { return cells_[index].side[c - 1].value.threat(); }
     // The point's weight in move ordering, for c.
     int value(int index, Stone c) const { return cells_[index].side[c - 1].value.order; }
     Shape shape(int index, int dir, Stone c) const {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 namespace mivo::eval {
 
@@ -13,16 +12,21 @@ Tables tables;
 
 namespace {
 
-// The two strongest of a point's four shapes, strongest first.
-std::pair<uint8_t, uint8_t> strongestTwo(const uint8_t s[4]) {
-    uint8_t a = 0, b = 0;
+// The three strongest of a point's four shapes, strongest first.
+struct Strongest {
+    uint8_t a = 0, b = 0, c = 0;
+};
+Strongest strongestThree(const uint8_t s[4]) {
+    Strongest t;
     for (int d = 0; d < 4; ++d) {
-        if (s[d] > a)
-            b = a, a = s[d];
-        else if (s[d] > b)
-            b = s[d];
+        if (s[d] > t.a)
+            t.c = t.b, t.b = t.a, t.a = s[d];
+        else if (s[d] > t.b)
+            t.c = t.b, t.b = s[d];
+        else if (s[d] > t.c)
+            t.c = s[d];
     }
-    return {a, b};
+    return t;
 }
 
 int32_t percent(int32_t v, int scale) {
@@ -49,6 +53,7 @@ Weights scaled(const Weights& w, const Scales& s) {
         scaleAll(out.line[r], s.line[r]);
         scaleAll(out.threat[r], s.threat[r]);
         scaleAll(out.pair[r], s.pair[r]);
+        scaleAll(out.triple[r], s.pair[r]);
     }
     scaleAll(out.initiative, s.initiative);
     scaleAll(out.crowd, s.initiative);
@@ -66,26 +71,35 @@ void load(const Weights& fitted, const Scales& scales) {
             l[d] = kLineOf[s[d]];
         }
         Threat t = patterns::threatOf(l);
-        auto [a, b] = strongestTwo(s);
-        int value[2];
+        const Strongest top = strongestThree(s);
+        // Ordering leaves the pairs and triples out: with the pairs the search took
+        // twice the nodes to the same depth, and played worse.
+        int order = 0;
         for (int r = 0; r < 2; ++r) {
-            value[r] = w.threat[r][t] + w.pair[r][a][b];
-            for (uint8_t shape : s) value[r] += w.line[r][shape];
+            order += w.threat[r][t];
+            for (uint8_t shape : s) order += w.line[r][shape];
         }
-        // Ordering leaves the pairs out: with them the search took twice the
-        // nodes to the same depth, and played worse.
-        int order = (value[MOVER] + value[WAITER] - w.pair[MOVER][a][b] - w.pair[WAITER][a][b]) /
-                    std::max<int>(1, w.orderDivisor);
+        order /= std::max<int>(1, w.orderDivisor);
         tables.point[key] = {static_cast<int16_t>(std::clamp(order, -32000, 32000)),
-                             static_cast<uint8_t>(a * S_COUNT + b), t};
+                             static_cast<uint16_t>(t << kTopBits | topIndex(top.a, top.b, top.c))};
     }
     for (int s = 0; s < S_COUNT; ++s) tables.line[s] = pack(w.line[MOVER][s], w.line[WAITER][s]);
-    for (int t = 0; t < T_COUNT; ++t)
-        for (int a = 0; a < S_COUNT; ++a)
-            for (int b = 0; b < S_COUNT; ++b)
-                tables.threatPair[t * kPairs + a * S_COUNT + b] =
-                    pack(w.threat[MOVER][t] + w.pair[MOVER][a][b],
-                         w.threat[WAITER][t] + w.pair[WAITER][a][b]);
+    // Cells that no entry names stay 0.
+    std::fill(std::begin(tables.terms), std::end(tables.terms), Packed{0});
+    auto setTop = [&](int top, int32_t move, int32_t wait) {
+        for (int t = 0; t < T_COUNT; ++t)
+            tables.terms[t << kTopBits | top] =
+                pack(w.threat[MOVER][t] + move, w.threat[WAITER][t] + wait);
+    };
+    for (int a = 0; a < S_COUNT; ++a)
+        for (int b = 0; b <= a; ++b) {
+            setTop(topIndex(a, b, S_NONE), w.pair[MOVER][a][b], w.pair[WAITER][a][b]);
+            for (int c = kTripleLow; c <= b; ++c) {
+                const int i = tripleIndex(a, b, c);
+                setTop(topIndex(a, b, c), w.pair[MOVER][a][b] + w.triple[MOVER][i],
+                       w.pair[WAITER][a][b] + w.triple[WAITER][i]);
+            }
+        }
     for (int a = 0; a < kThreatLevels; ++a)
         for (int b = 0; b < kThreatLevels; ++b) tables.initiative[a][b] = w.initiative[a][b];
     std::memcpy(tables.crowd, w.crowd, sizeof tables.crowd);
@@ -134,8 +148,9 @@ Features features(const Board& board, Stone me) {
                 counts[shapes[d]] += sign;
             }
             counts[int{S_COUNT} + board.threat(p, sides[r])] += sign;
-            auto [a, b] = strongestTwo(shapes);
-            counts[int{S_COUNT} + int{T_COUNT} + a * S_COUNT + b] += sign;
+            const Strongest top = strongestThree(shapes);
+            counts[int{S_COUNT} + int{T_COUNT} + top.a * S_COUNT + top.b] += sign;
+            if (top.c >= kTripleLow) f[tripleFeature(r, tripleIndex(top.a, top.b, top.c))] += sign;
         }
     }
     f[2 * kRoleFeatures + threatLevel(board, me) * kThreatLevels + threatLevel(board, other(me))] =
@@ -156,6 +171,7 @@ std::array<double, kFeatures> params(const Weights& w) {
         for (int a = 0; a < S_COUNT; ++a)
             for (int b = 0; b < S_COUNT; ++b)
                 p[r * kRoleFeatures + S_COUNT + T_COUNT + a * S_COUNT + b] = w.pair[r][a][b];
+        for (int i = 0; i < kTriples; ++i) p[tripleFeature(r, i)] = w.triple[r][i];
     }
     for (int a = 0; a < kThreatLevels; ++a)
         for (int b = 0; b < kThreatLevels; ++b)
@@ -180,6 +196,7 @@ Weights withParams(const Weights& base, const std::array<double, kFeatures>& p) 
             for (int b = 0; b < S_COUNT; ++b)
                 w.pair[r][a][b] =
                     roundValue(p[r * kRoleFeatures + S_COUNT + T_COUNT + a * S_COUNT + b]);
+        for (int i = 0; i < kTriples; ++i) w.triple[r][i] = roundValue(p[tripleFeature(r, i)]);
     }
     for (int a = 0; a < kThreatLevels; ++a)
         for (int b = 0; b < kThreatLevels; ++b)

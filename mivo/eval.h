@@ -9,10 +9,8 @@
 #include "patterns.h"
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace mivo {
 
@@ -37,6 +35,18 @@ inline int crowdLevel(int points) {
     return points < kCrowdLevels ? points : kCrowdLevels;
 }
 
+// A point's three strongest line shapes, sorted, when the third is a closed two or
+// stronger: index tripleIndex(a, b, c) of a table, a >= b >= c >= S_B2. Weaker
+// thirds have no value of their own (the pair says enough of them).
+inline constexpr int kTripleLow = S_B2;
+inline constexpr int kTripleShapes = int{S_COUNT} - kTripleLow;
+inline constexpr int kTriples = kTripleShapes * (kTripleShapes + 1) * (kTripleShapes + 2) / 6;
+constexpr int tripleIndex(int a, int b, int c) {
+    const int x = a - kTripleLow, y = b - kTripleLow, z = c - kTripleLow;
+    return x * (x + 1) * (x + 2) / 6 + y * (y + 1) / 2 + z;
+}
+static_assert(tripleIndex(S_F5, S_F5, S_F5) == kTriples - 1);
+
 struct Weights {
     int32_t line[2][S_COUNT];   // [role][shape], for each line through an empty point
     int32_t threat[2][T_COUNT]; // [role][threat], for each empty point
@@ -55,6 +65,10 @@ struct Weights {
     // has: several points of a class are worth other than their sum (several open
     // threes make a double threat hard to stop).
     int32_t crowd[2][T_COUNT][kCrowdLevels];
+    // [role][tripleIndex], for each empty point whose third strongest shape is a
+    // closed two or more: what three lines make together beyond the sum and the pair
+    // of the two strongest.
+    int32_t triple[2][kTriples];
 };
 
 // The values built into the engine (weights.cpp, written by tools/tune).
@@ -64,7 +78,8 @@ extern const Weights kWeights;
 // says what predicts a game's result at a few thousand nodes; these are tuned in
 // games at real depths, so they live apart from the file the tool writes. The
 // defaults are the engine as it plays. The initiative's scale takes the crowd
-// table too: both are once-per-position threat terms.
+// table too: both are once-per-position threat terms; the pairs' takes the
+// triples: both are what lines make together beyond their sum.
 struct Scales {
     int line[2] = {100, 100};   // [role]
     int threat[2] = {100, 100}; // [role]
@@ -96,26 +111,31 @@ constexpr int32_t waiter(Packed p) {
     return static_cast<int32_t>((p - mover(p)) >> 32);
 }
 
+// A point's strongest shapes as one index: its pair (the strongest and the second),
+// or its triple when the third is a closed two or more.
+inline constexpr int kPairTops = int{S_COUNT} * (int{S_COUNT} + 1) / 2;
+inline constexpr int kTops = kPairTops + kTriples;
+constexpr int topIndex(int a, int b, int c) {
+    return c < kTripleLow ? a * (a + 1) / 2 + b : kPairTops + tripleIndex(a, b, c);
+}
+inline constexpr int kTopBits = 9;
+static_assert(kTops <= 1 << kTopBits);
+
 // A point's entry, by its four shapes for one colour: what the board's update reads
 // of a point. Its value is not in it but summed from two small tables, its lines'
-// weights and one for its threat with its pair (value()), so that an entry is 4
-// bytes and the table 200 KB, where 12 bytes made 600 KB.
+// weights and one for its threat with its strongest shapes (value()), so that an
+// entry is 4 bytes and the table 200 KB, where 12 bytes made 600 KB.
 struct PointEntry {
     int16_t order;
-    uint8_t pair; // the strongest shape times S_COUNT, plus the second strongest
-    Threat threat;
+    uint16_t terms; // the threat above kTopBits, the top index below
+    Threat threat() const { return static_cast<Threat>(terms >> kTopBits); }
 };
-
-// A row of 256 pairs: the pair and the threat after it then read as one index.
-inline constexpr int kPairs = 256;
-static_assert(int{S_COUNT} * int{S_COUNT} <= kPairs);
-static_assert(offsetof(PointEntry, threat) == offsetof(PointEntry, pair) + 1);
-static_assert(std::endian::native == std::endian::little);
 
 struct Tables {
     PointEntry point[kPointKeys];
     Packed line[S_COUNT];
-    Packed threatPair[T_COUNT * kPairs]; // the threat's weight and the pair's, by both
+    // The threat's weight with the pair's and the triple's, by the entry's terms.
+    Packed terms[T_COUNT << kTopBits];
     int32_t initiative[kThreatLevels][kThreatLevels];
     int32_t crowd[2][T_COUNT][kCrowdLevels];
     int tempo;
@@ -129,26 +149,26 @@ void load(const Weights& w, const Scales& s = {});
 inline const PointEntry& point(int key) {
     return tables.point[key];
 }
-inline Packed threatPair(PointEntry e) {
-    uint16_t index;
-    std::memcpy(&index, &e.pair, sizeof index);
-    return tables.threatPair[index];
+inline Packed terms(PointEntry e) {
+    return tables.terms[e.terms];
 }
 // The values of a point with these four shapes and their entry.
 inline Packed value(const uint8_t shapes[4], PointEntry e) {
     return tables.line[shapes[0]] + tables.line[shapes[1]] + tables.line[shapes[2]] +
-           tables.line[shapes[3]] + threatPair(e);
+           tables.line[shapes[3]] + terms(e);
 }
 
 // The score of the board for me, to move.
 int evaluate(const Board& board, Stone me);
 
 // A position's features for a linear fit: the score before rounding and bounds is
-// the dot product with the parameters (params), over kUnit. Waiter counts enter
-// negated, the initiative's cell is 1 after them, then the crowd cells (the
-// waiter's negated), and the last feature is 1, for the tempo.
+// the dot product with the parameters (params), over kUnit. Each role's counts are
+// its lines, threats, pairs and triples; the waiter's enter negated, the
+// initiative's cell is 1 after them, then the crowd cells (the waiter's negated),
+// and the last feature is 1, for the tempo.
 inline constexpr int kPairFeatures = int{S_COUNT} * int{S_COUNT};
-inline constexpr int kRoleFeatures = int{S_COUNT} + int{T_COUNT} + kPairFeatures;
+inline constexpr int kTripleBase = int{S_COUNT} + int{T_COUNT} + kPairFeatures;
+inline constexpr int kRoleFeatures = kTripleBase + kTriples;
 inline constexpr int kInitiativeFeatures = kThreatLevels * kThreatLevels;
 inline constexpr int kCrowdFeatures = 2 * int{T_COUNT} * kCrowdLevels;
 inline constexpr int kCrowdBase = 2 * kRoleFeatures + kInitiativeFeatures;
@@ -156,6 +176,10 @@ inline constexpr int kFeatures = kCrowdBase + kCrowdFeatures + 1;
 // The feature of a crowd cell: role, threat class, and level from 1.
 constexpr size_t crowdFeature(int role, int threat, int level) {
     return static_cast<size_t>(kCrowdBase + (role * T_COUNT + threat) * kCrowdLevels + level - 1);
+}
+// The feature of a triple: role and tripleIndex.
+constexpr size_t tripleFeature(int role, int index) {
+    return static_cast<size_t>(role * kRoleFeatures + kTripleBase + index);
 }
 using Features = std::array<int, kFeatures>;
 Features features(const Board& board, Stone me);

@@ -35,12 +35,22 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"X.OO.X.........", 1, L_NONE}, LineCase{"...............", 7, L_F1},
                       LineCase{".............OO", 12, L_B3}, LineCase{"....O..........", 5, L_F2}));
 
-// Every incremental count, sum, threat and key against a board built afresh.
+// Every incremental count, sum, threat and key against a board built afresh, and
+// the sums against the points' values added up here.
 void expectSameState(const Board& a, const Board& fresh) {
     ASSERT_EQ(a.hash(), fresh.hash());
     for (Stone c : {BLACK, WHITE}) {
-        for (eval::Role r : {eval::MOVER, eval::WAITER})
+        eval::Packed sum = 0;
+        for (int p : a.points()) {
+            if (!a.empty(p)) continue;
+            uint8_t shapes[4];
+            for (int d = 0; d < 4; ++d) shapes[d] = a.shape(p, d, c);
+            sum += eval::value(shapes, eval::point(pointKey(shapes)));
+        }
+        for (eval::Role r : {eval::MOVER, eval::WAITER}) {
             EXPECT_EQ(a.valueSum(c, r), fresh.valueSum(c, r));
+            EXPECT_EQ(a.valueSum(c, r), r == eval::MOVER ? eval::mover(sum) : eval::waiter(sum));
+        }
         for (int t = 0; t < T_COUNT; ++t)
             EXPECT_EQ(a.threatCount(c, static_cast<Threat>(t)),
                       fresh.threatCount(c, static_cast<Threat>(t)));
@@ -52,30 +62,46 @@ void expectSameState(const Board& a, const Board& fresh) {
     }
 }
 
+// The built-in values, and values where each pair and triple of shapes has its own,
+// so that a term left out of a point's update shows.
+eval::Weights everyTermItsOwn() {
+    eval::Weights w = eval::kWeights;
+    for (int r = 0; r < 2; ++r) {
+        for (int a = 0; a < S_COUNT; ++a)
+            for (int b = 0; b < S_COUNT; ++b) w.pair[r][a][b] = 3 + (a * 29 + b * 7 + r) % 53;
+        for (int i = 0; i < eval::kTriples; ++i) w.triple[r][i] = 5 + (i * 31 + r * 17) % 97;
+    }
+    return w;
+}
+
 TEST(BoardState, StaysExactThroughPlacesAndUndos) {
-    for (int size : {5, 15, 20}) {
-        std::mt19937 rng(static_cast<unsigned>(size));
-        Board b(size);
-        std::vector<std::pair<int, Stone>> placed;
-        for (int step = 0; step < 600; ++step) {
-            bool undo = !placed.empty() && (rng() % 3 == 0 || b.full());
-            if (undo) {
-                b.undo();
-                placed.pop_back();
-            } else {
-                int p;
-                do p = b.points()[rng() % b.points().size()];
-                while (!b.empty(p));
-                Stone c = placed.size() % 2 ? WHITE : BLACK;
-                b.place(p, c);
-                placed.push_back({p, c});
+    for (const eval::Weights& w : {eval::kWeights, everyTermItsOwn()}) {
+        eval::load(w);
+        for (int size : {5, 15, 20}) {
+            std::mt19937 rng(static_cast<unsigned>(size));
+            Board b(size);
+            std::vector<std::pair<int, Stone>> placed;
+            for (int step = 0; step < 600; ++step) {
+                bool undo = !placed.empty() && (rng() % 3 == 0 || b.full());
+                if (undo) {
+                    b.undo();
+                    placed.pop_back();
+                } else {
+                    int p;
+                    do p = b.points()[rng() % b.points().size()];
+                    while (!b.empty(p));
+                    Stone c = placed.size() % 2 ? WHITE : BLACK;
+                    b.place(p, c);
+                    placed.push_back({p, c});
+                }
+                if (step % 37 != 0) continue;
+                Board fresh(size);
+                for (auto [p, c] : placed) fresh.place(p, c);
+                expectSameState(b, fresh);
             }
-            if (step % 37 != 0) continue;
-            Board fresh(size);
-            for (auto [p, c] : placed) fresh.place(p, c);
-            expectSameState(b, fresh);
         }
     }
+    eval::load(eval::kWeights);
 }
 
 TEST(BoardState, KnowsTheWinnerAndForgetsItOnUndo) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -118,6 +119,78 @@ INSTANTIATE_TEST_SUITE_P(Levels, Crowd,
                                            CrowdCase{"....OO.........", T_F3, 3},
                                            CrowdCase{"....OO....O....", T_F3, 3}));
 
+// Every sorted triple of shapes from a closed two up has its own cell, and the
+// cells are all used.
+TEST(Triple, IndexIsOneToOneOntoItsCells) {
+    std::vector<int> seen(eval::kTriples, 0);
+    for (int a = eval::kTripleLow; a < S_COUNT; ++a)
+        for (int b = eval::kTripleLow; b <= a; ++b)
+            for (int c = eval::kTripleLow; c <= b; ++c) {
+                int i = eval::tripleIndex(a, b, c);
+                ASSERT_GE(i, 0) << a << " " << b << " " << c;
+                ASSERT_LT(i, eval::kTriples) << a << " " << b << " " << c;
+                ++seen[size_t(i)];
+            }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), eval::kTriples);
+}
+
+struct TripleCase {
+    std::vector<std::pair<int, int>> white, black; // x, y on 15x15
+    Shape a, b, c; // white's three strongest through 7,7, sorted; c below S_B2 for none
+};
+
+class Triple : public ::testing::TestWithParam<TripleCase> {};
+
+// Each colour's triples as the board's shapes give them, sorted here without the
+// engine's code.
+std::vector<int> triplesByHand(const Board& b, Stone c) {
+    std::vector<int> n(eval::kTriples, 0);
+    for (int p : b.points()) {
+        if (!b.empty(p)) continue;
+        uint8_t s[4];
+        for (int d = 0; d < 4; ++d) s[d] = b.shape(p, d, c);
+        std::sort(s, s + 4, std::greater<>());
+        if (s[2] >= eval::kTripleLow) ++n[size_t(eval::tripleIndex(s[0], s[1], s[2]))];
+    }
+    return n;
+}
+
+// The features count each point's triple in its cell, the side to move's as they
+// are and the side waiting's negated.
+TEST_P(Triple, OfEachPointInItsCell) {
+    const TripleCase& t = GetParam();
+    Board b(15);
+    for (auto [x, y] : t.white) b.place(pointIndex(x, y), WHITE);
+    for (auto [x, y] : t.black) b.place(pointIndex(x, y), BLACK);
+    uint8_t s[4];
+    for (int d = 0; d < 4; ++d) s[d] = b.shape(pointIndex(7, 7), d, WHITE);
+    std::sort(s, s + 4, std::greater<>());
+    EXPECT_EQ(std::vector<int>(s, s + 3), (std::vector<int>{t.a, t.b, t.c}));
+    const auto white = triplesByHand(b, WHITE), black = triplesByHand(b, BLACK);
+    if (t.c >= eval::kTripleLow) {
+        EXPECT_GT(white[size_t(eval::tripleIndex(t.a, t.b, t.c))], 0);
+    }
+    for (Stone me : {WHITE, BLACK}) {
+        const auto f = eval::features(b, me);
+        const auto& mine = me == WHITE ? white : black;
+        const auto& theirs = me == WHITE ? black : white;
+        for (int i = 0; i < eval::kTriples; ++i) {
+            ASSERT_EQ(f[eval::tripleFeature(eval::MOVER, i)], mine[size_t(i)]) << i;
+            ASSERT_EQ(f[eval::tripleFeature(eval::WAITER, i)], -theirs[size_t(i)]) << i;
+        }
+    }
+}
+
+// The lines through 7,7 in the board's order: along the row, the column, the
+// diagonal and the other diagonal, so that the strongest three come in each order.
+INSTANTIATE_TEST_SUITE_P(
+    Points, Triple,
+    ::testing::Values(TripleCase{{{5, 7}, {6, 7}, {7, 5}, {9, 9}}, {}, S_F3, S_F2X, S_F2X},
+                      TripleCase{
+                          {{5, 7}, {6, 7}, {7, 4}, {7, 5}, {8, 8}, {9, 5}}, {}, S_F3X, S_F3, S_F2X},
+                      TripleCase{{{5, 7}, {6, 7}, {7, 6}, {8, 8}}, {{7, 5}}, S_F3, S_F2, S_B2},
+                      TripleCase{{{5, 7}, {6, 7}, {7, 5}}, {}, S_F3, S_F2X, S_F1}));
+
 long dot(const eval::Features& f, const eval::Weights& w) {
     auto p = eval::params(w);
     double sum = 0;
@@ -137,6 +210,10 @@ TEST(Evaluation, FeaturesAndRebuiltTablesGiveTheScore) {
     changed.crowd[eval::MOVER][T_F3][2] = 400;
     changed.crowd[eval::WAITER][T_F3][0] = -90;
     changed.crowd[eval::WAITER][T_B4][1] = 250;
+    for (int i = 0; i < eval::kTriples; ++i) {
+        changed.triple[eval::MOVER][i] = 40 + i * 7 % 97;
+        changed.triple[eval::WAITER][i] = -30 - i * 11 % 89;
+    }
     for (const eval::Weights& w : {eval::kWeights, eval::kHandWeights, changed}) {
         eval::load(w, eval::kAsFitted);
         for (const Game& g : randomGames()) {

@@ -68,6 +68,19 @@ std::string weightsSource(const Weights& w, const std::string& header) {
             out << (t ? ",\n      " : "") << row(w.crowd[r][t], mivo::eval::kCrowdLevels);
         out << "}" << (r ? "}," : ",");
     }
+    // Flat arrays, a line to each strongest and second shape.
+    out << "\n    // triples: [role][tripleIndex], a line to each strongest and second shape,\n"
+        << "    // the third from B2 up to the second\n    {";
+    for (int r = 0; r < 2; ++r) {
+        out << (r ? "\n     {" : "{");
+        for (int a = mivo::eval::kTripleLow, i = 0; a < mivo::S_COUNT; ++a)
+            for (int b = mivo::eval::kTripleLow; b <= a; ++b) {
+                out << (i ? ",\n      " : "");
+                for (int c = mivo::eval::kTripleLow; c <= b; ++c, ++i)
+                    out << (c > mivo::eval::kTripleLow ? ", " : "") << w.triple[r][i];
+            }
+        out << "}" << (r ? "}," : ",");
+    }
     out << "\n};\n// clang-format on\n\n} // namespace mivo::eval\n";
     return out.str();
 }
