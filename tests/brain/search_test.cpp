@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -117,14 +119,27 @@ TEST(SingularTest, ExtendsSomeHashMovesAndCutsSomeNodes) {
     }
 }
 
+// The bench's other 15x15 middle games, for counts less tied to a few positions.
+constexpr const char* kMoreMiddleGames[] = {
+    "X 6,8 7,9 8,10 4,7 5,5 O 7,7 8,9 6,10 5,7 6,6",
+    "X 6,6 6,5 4,6 7,5 4,5 4,7 5,4 3,5 5,9 9,7 O 7,7 9,9 6,4 5,6 8,5 5,7 4,4 3,6 5,5 8,7",
+    "X 8,6 8,5 10,6 7,5 10,5 10,7 9,4 11,5 9,9 5,7 O 7,7 5,9 8,4 9,6 6,5 9,7 10,4 11,6 9,5 6,7",
+    "X 7,8 10,4 6,7 7,4 5,6 8,3 O 7,7 9,5 8,5 9,6 8,4 8,9",
+    "X 9,7 10,6 9,6 8,8 10,5 6,7 O 7,7 6,4 6,6 9,8 11,5 6,5",
+    "X 7,7 8,8 6,8 8,6 O 7,8 6,7 9,7 7,6",
+};
+
 // The expected node types alternate below a principal node's later moves: nodes
-// expected to fail high must do so clearly more often than the others (about 74%
-// against 52% over these games), which a flag passed down unchanged or inverted
-// would not show. Counted over all the games: in a single one the rates move with
-// the evaluation (one of them came to 69% against 60%).
+// expected to fail high must do so clearly more often than the others (about 72%
+// against 57% over these games), which a flag passed down unchanged or inverted
+// would not show. Counted over all the games: the rates move with the evaluation
+// (in one game they came to 69% against 60%; over the first three alone, with the
+// triples of line shapes, to 69% against 59%, where it had been 74% against 52%).
 TEST(NodeTypeTest, ExpectedCutNodesFailHighMoreOften) {
     uint64_t cut = 0, cutHigh = 0, all = 0, allHigh = 0;
-    for (const char* stones : kMiddleGames) {
+    std::vector<const char*> games(std::begin(kMiddleGames), std::end(kMiddleGames));
+    games.insert(games.end(), std::begin(kMoreMiddleGames), std::end(kMoreMiddleGames));
+    for (const char* stones : games) {
         mivo::SearchCounts n = searchTo(15, stones, 10, mivo::SearchSettings{}).counts;
         cut += n.cutNodes;
         cutHigh += n.cutNodesHigh;
