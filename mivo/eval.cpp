@@ -94,7 +94,7 @@ void load(const Weights& fitted, const Scales& scales) {
     for (int a = 0; a < S_COUNT; ++a)
         for (int b = 0; b <= a; ++b) {
             setTop(topIndex(a, b, S_NONE), w.pair[MOVER][a][b], w.pair[WAITER][a][b]);
-            for (int c = kTripleLow; c <= b; ++c) {
+            for (int c = kTripleLow; c <= b && hasTriple(a, c); ++c) {
                 const int i = tripleIndex(a, b, c);
                 setTop(topIndex(a, b, c), w.pair[MOVER][a][b] + w.triple[MOVER][i],
                        w.pair[WAITER][a][b] + w.triple[WAITER][i]);
@@ -150,7 +150,8 @@ Features features(const Board& board, Stone me) {
             counts[int{S_COUNT} + board.threat(p, sides[r])] += sign;
             const Strongest top = strongestThree(shapes);
             counts[int{S_COUNT} + int{T_COUNT} + top.a * S_COUNT + top.b] += sign;
-            if (top.c >= kTripleLow) f[tripleFeature(r, tripleIndex(top.a, top.b, top.c))] += sign;
+            if (hasTriple(top.a, top.c))
+                f[tripleFeature(r, tripleIndex(top.a, top.b, top.c))] += sign;
         }
     }
     f[2 * kRoleFeatures + threatLevel(board, me) * kThreatLevels + threatLevel(board, other(me))] =

@@ -36,16 +36,22 @@ inline int crowdLevel(int points) {
 }
 
 // A point's three strongest line shapes, sorted, when the third is a closed two or
-// stronger: index tripleIndex(a, b, c) of a table, a >= b >= c >= S_B2. Weaker
-// thirds have no value of their own (the pair says enough of them).
-inline constexpr int kTripleLow = S_B2;
-inline constexpr int kTripleShapes = int{S_COUNT} - kTripleLow;
+// stronger and the strongest no four: index tripleIndex(a, b, c) of a table,
+// S_F3X >= a >= b >= c >= S_B2. Weaker thirds have no value of their own (the pair
+// says enough of them); nor have points with a four, which the threat classes and
+// the crowds weigh (fitted, their rare cells took values of hundreds of points
+// either way, and lost in games).
+inline constexpr int kTripleLow = S_B2, kTripleHigh = S_F3X;
+constexpr bool hasTriple(int a, int c) {
+    return a <= kTripleHigh && c >= kTripleLow;
+}
+inline constexpr int kTripleShapes = kTripleHigh - kTripleLow + 1;
 inline constexpr int kTriples = kTripleShapes * (kTripleShapes + 1) * (kTripleShapes + 2) / 6;
 constexpr int tripleIndex(int a, int b, int c) {
     const int x = a - kTripleLow, y = b - kTripleLow, z = c - kTripleLow;
     return x * (x + 1) * (x + 2) / 6 + y * (y + 1) / 2 + z;
 }
-static_assert(tripleIndex(S_F5, S_F5, S_F5) == kTriples - 1);
+static_assert(tripleIndex(kTripleHigh, kTripleHigh, kTripleHigh) == kTriples - 1);
 
 struct Weights {
     int32_t line[2][S_COUNT];   // [role][shape], for each line through an empty point
@@ -65,9 +71,8 @@ struct Weights {
     // has: several points of a class are worth other than their sum (several open
     // threes make a double threat hard to stop).
     int32_t crowd[2][T_COUNT][kCrowdLevels];
-    // [role][tripleIndex], for each empty point whose third strongest shape is a
-    // closed two or more: what three lines make together beyond the sum and the pair
-    // of the two strongest.
+    // [role][tripleIndex], for each empty point with a triple (hasTriple): what
+    // three lines make together beyond the sum and the pair of the two strongest.
     int32_t triple[2][kTriples];
 };
 
@@ -112,11 +117,11 @@ constexpr int32_t waiter(Packed p) {
 }
 
 // A point's strongest shapes as one index: its pair (the strongest and the second),
-// or its triple when the third is a closed two or more.
+// or its triple when it has one.
 inline constexpr int kPairTops = int{S_COUNT} * (int{S_COUNT} + 1) / 2;
 inline constexpr int kTops = kPairTops + kTriples;
 constexpr int topIndex(int a, int b, int c) {
-    return c < kTripleLow ? a * (a + 1) / 2 + b : kPairTops + tripleIndex(a, b, c);
+    return hasTriple(a, c) ? kPairTops + tripleIndex(a, b, c) : a * (a + 1) / 2 + b;
 }
 inline constexpr int kTopBits = 9;
 static_assert(kTops <= 1 << kTopBits);

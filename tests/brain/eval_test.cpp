@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, Crowd,
 // cells are all used.
 TEST(Triple, IndexIsOneToOneOntoItsCells) {
     std::vector<int> seen(eval::kTriples, 0);
-    for (int a = eval::kTripleLow; a < S_COUNT; ++a)
+    for (int a = eval::kTripleLow; a <= eval::kTripleHigh; ++a)
         for (int b = eval::kTripleLow; b <= a; ++b)
             for (int c = eval::kTripleLow; c <= b; ++c) {
                 int i = eval::tripleIndex(a, b, c);
@@ -136,7 +136,7 @@ TEST(Triple, IndexIsOneToOneOntoItsCells) {
 
 struct TripleCase {
     std::vector<std::pair<int, int>> white, black; // x, y on 15x15
-    Shape a, b, c; // white's three strongest through 7,7, sorted; c below S_B2 for none
+    Shape a, b, c; // white's three strongest through 7,7, sorted (a triple or not)
 };
 
 class Triple : public ::testing::TestWithParam<TripleCase> {};
@@ -150,7 +150,8 @@ std::vector<int> triplesByHand(const Board& b, Stone c) {
         uint8_t s[4];
         for (int d = 0; d < 4; ++d) s[d] = b.shape(p, d, c);
         std::sort(s, s + 4, std::greater<>());
-        if (s[2] >= eval::kTripleLow) ++n[size_t(eval::tripleIndex(s[0], s[1], s[2]))];
+        if (s[0] <= eval::kTripleHigh && s[2] >= eval::kTripleLow)
+            ++n[size_t(eval::tripleIndex(s[0], s[1], s[2]))];
     }
     return n;
 }
@@ -167,7 +168,7 @@ TEST_P(Triple, OfEachPointInItsCell) {
     std::sort(s, s + 4, std::greater<>());
     EXPECT_EQ(std::vector<int>(s, s + 3), (std::vector<int>{t.a, t.b, t.c}));
     const auto white = triplesByHand(b, WHITE), black = triplesByHand(b, BLACK);
-    if (t.c >= eval::kTripleLow) {
+    if (eval::hasTriple(t.a, t.c)) {
         EXPECT_GT(white[size_t(eval::tripleIndex(t.a, t.b, t.c))], 0);
     }
     for (Stone me : {WHITE, BLACK}) {
@@ -185,11 +186,12 @@ TEST_P(Triple, OfEachPointInItsCell) {
 // diagonal and the other diagonal, so that the strongest three come in each order.
 INSTANTIATE_TEST_SUITE_P(
     Points, Triple,
-    ::testing::Values(TripleCase{{{5, 7}, {6, 7}, {7, 5}, {9, 9}}, {}, S_F3, S_F2X, S_F2X},
-                      TripleCase{
-                          {{5, 7}, {6, 7}, {7, 4}, {7, 5}, {8, 8}, {9, 5}}, {}, S_F3X, S_F3, S_F2X},
-                      TripleCase{{{5, 7}, {6, 7}, {7, 6}, {8, 8}}, {{7, 5}}, S_F3, S_F2, S_B2},
-                      TripleCase{{{5, 7}, {6, 7}, {7, 5}}, {}, S_F3, S_F2X, S_F1}));
+    ::testing::Values(
+        TripleCase{{{5, 7}, {6, 7}, {7, 5}, {9, 9}}, {}, S_F3, S_F2X, S_F2X},
+        TripleCase{{{5, 7}, {6, 7}, {7, 4}, {7, 5}, {8, 8}, {9, 5}}, {}, S_F3X, S_F3, S_F2X},
+        TripleCase{{{5, 7}, {6, 7}, {7, 6}, {8, 8}}, {{7, 5}}, S_F3, S_F2, S_B2},
+        TripleCase{{{5, 7}, {6, 7}, {7, 5}}, {}, S_F3, S_F2X, S_F1},
+        TripleCase{{{4, 7}, {5, 7}, {6, 7}, {7, 5}, {9, 9}}, {}, S_F4, S_F2X, S_F2X}));
 
 long dot(const eval::Features& f, const eval::Weights& w) {
     auto p = eval::params(w);

@@ -73,7 +73,7 @@ std::string weightsSource(const Weights& w, const std::string& header) {
         << "    // the third from B2 up to the second\n    {";
     for (int r = 0; r < 2; ++r) {
         out << (r ? "\n     {" : "{");
-        for (int a = mivo::eval::kTripleLow, i = 0; a < mivo::S_COUNT; ++a)
+        for (int a = mivo::eval::kTripleLow, i = 0; a <= mivo::eval::kTripleHigh; ++a)
             for (int b = mivo::eval::kTripleLow; b <= a; ++b) {
                 out << (i ? ",\n      " : "");
                 for (int c = mivo::eval::kTripleLow; c <= b; ++c, ++i)
