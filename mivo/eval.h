@@ -36,12 +36,12 @@ inline int crowdLevel(int points) {
 }
 
 // A point's three strongest line shapes, sorted, when the third is a closed two or
-// stronger and the strongest no four: index tripleIndex(a, b, c) of a table,
-// S_F3X >= a >= b >= c >= S_B2. Weaker thirds have no value of their own (the pair
-// says enough of them); nor have points with a four, which the threat classes and
-// the crowds weigh (fitted, their rare cells took values of hundreds of points
-// either way, and lost in games).
-inline constexpr int kTripleLow = S_B2, kTripleHigh = S_F3X;
+// stronger and the strongest no open three: index tripleIndex(a, b, c) of a table,
+// S_B3X >= a >= b >= c >= S_B2. Weaker thirds have no value of their own (the pair
+// says enough of them); nor have points with an open three or a four, which the
+// threat classes and the crowds weigh (fitted, their rare cells took values of
+// hundreds of points either way, and lost in games).
+inline constexpr int kTripleLow = S_B2, kTripleHigh = S_B3X;
 constexpr bool hasTriple(int a, int c) {
     return a <= kTripleHigh && c >= kTripleLow;
 }
