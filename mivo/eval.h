@@ -69,7 +69,7 @@ struct Scales {
     int line[2] = {100, 100};   // [role]
     int threat[2] = {100, 100}; // [role]
     int pair[2] = {100, 100};   // [role]
-    int initiative = 100;
+    int initiative = 130;
     int tempo = 100;
 };
 // Every weight as the tool wrote it, as the tuner's self-play games are played.
