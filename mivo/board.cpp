@@ -67,6 +67,8 @@ void Board::reset(int size) {
         }
     for (auto& row : threatCount_)
         for (int& n : row) n = 0;
+    for (auto& row : buildCount_)
+        for (int& n : row) n = 0;
     for (eval::Packed& sum : valueSum_) sum = 0;
     for (int p : points_) {
         Cell& cell = cells_[p];
@@ -90,6 +92,7 @@ bool Board::hasThreat(Stone c, Threat atLeast) const {
 void Board::tally(const Cell& cell, int c, int sign) {
     const Side& side = cell.side[c];
     threatCount_[c][side.value.threat] += sign;
+    buildCount_[c][eval::build(side.value)] += sign;
     valueSum_[c] += sign * eval::value(side.shape, side.value);
 }
 
@@ -116,6 +119,11 @@ template <int D> void Board::refresh(Cell& cell) {
         if (now.threat != was.threat) {
             --threatCount_[c][was.threat];
             ++threatCount_[c][now.threat];
+        }
+        const eval::Build builtWas = eval::build(was), builtNow = eval::build(now);
+        if (builtNow != builtWas) {
+            --buildCount_[c][builtWas];
+            ++buildCount_[c][builtNow];
         }
         valueSum_[c] += eval::tables.line[shape] - eval::tables.line[before] +
                         eval::threatPair(now) - eval::threatPair(was);
@@ -164,6 +172,7 @@ void Board::place(int index, Stone c) {
     done.index = static_cast<int16_t>(index);
     done.winnerBefore = winner_;
     std::memcpy(done.threatCount, threatCount_, sizeof threatCount_);
+    std::memcpy(done.buildCount, buildCount_, sizeof buildCount_);
     std::memcpy(done.valueSum, valueSum_, sizeof valueSum_);
     if (winner_ == EMPTY && threat(index, c) == T_FIVE) winner_ = c;
     for (int k = 0; k < 2; ++k) tally(cell, k, -1);
@@ -184,6 +193,7 @@ void Board::undo() {
         for (int k = -4; k <= 4; ++k)
             if (k != 0) cells_[index + k * kDirs[d]] = saved[d * 8 + keySlot(k)];
     std::memcpy(threatCount_, done.threatCount, sizeof threatCount_);
+    std::memcpy(buildCount_, done.buildCount, sizeof buildCount_);
     std::memcpy(valueSum_, done.valueSum, sizeof valueSum_);
     hash_ ^= zobrist(index, c);
     // The point's own shapes and values were kept while it was taken.

@@ -72,6 +72,8 @@ class Board {
     // Empty points whose threat for c is exactly t.
     int threatCount(Stone c, Threat t) const { return threatCount_[c - 1][t]; }
     bool hasThreat(Stone c, Threat atLeast) const;
+    // Empty points of c's build class k (eval::Build).
+    int buildCount(Stone c, eval::Build k) const { return buildCount_[c - 1][k]; }
     // The sum of c's point values as the side to move or the side waiting would see them.
     long valueSum(Stone c, eval::Role r) const {
         return r == eval::MOVER ? eval::mover(valueSum_[c - 1]) : eval::waiter(valueSum_[c - 1]);
@@ -103,6 +105,7 @@ class Board {
         int16_t index;
         Stone winnerBefore;
         int threatCount[2][T_COUNT];
+        int buildCount[2][eval::B_COUNT];
         eval::Packed valueSum[2];
     };
     // The cells of the four lines through a placed stone, as they were: an undo
@@ -133,6 +136,7 @@ class Board {
     std::vector<Saved> saved_; // one a move, apart from history_ to keep the board small
     std::vector<int16_t> points_;
     int threatCount_[2][T_COUNT] = {};
+    int buildCount_[2][eval::B_COUNT] = {};
     eval::Packed valueSum_[2] = {};
 };
 

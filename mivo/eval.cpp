@@ -52,6 +52,8 @@ Weights scaled(const Weights& w, const Scales& s) {
     }
     scaleAll(out.initiative, s.initiative);
     scaleAll(out.crowd, s.initiative);
+    scaleAll(out.build, s.initiative);
+    scaleAll(out.race, s.initiative);
     out.tempo = percent(w.tempo, s.tempo);
     return out;
 }
@@ -89,6 +91,13 @@ void load(const Weights& fitted, const Scales& scales) {
     for (int a = 0; a < kThreatLevels; ++a)
         for (int b = 0; b < kThreatLevels; ++b) tables.initiative[a][b] = w.initiative[a][b];
     std::memcpy(tables.crowd, w.crowd, sizeof tables.crowd);
+    std::memcpy(tables.build, w.build, sizeof tables.build);
+    std::memcpy(tables.race, w.race, sizeof tables.race);
+    for (int t = 0; t < T_COUNT; ++t)
+        for (int a = 0; a < S_COUNT; ++a)
+            for (int b = 0; b < S_COUNT; ++b)
+                tables.buildOf[t * kPairs + a * S_COUNT + b] =
+                    buildOf(static_cast<Threat>(t), a, b);
     tables.tempo = w.tempo;
     tables.limit = w.limit;
 }
@@ -103,11 +112,20 @@ namespace {
 // The built-in values are there before any board is made.
 const bool kLoaded = (load(kWeights), true);
 
+int builds(const Board& board, Stone c) {
+    int n = 0;
+    for (int k = B_NONE + 1; k < B_COUNT; ++k) n += board.buildCount(c, static_cast<Build>(k));
+    return n;
+}
+
 int32_t crowdValue(const Board& board, Stone c, Role r) {
     int32_t v = 0;
     for (int t = T_NONE + 1; t < T_COUNT; ++t)
         if (int n = board.threatCount(c, static_cast<Threat>(t)))
             v += tables.crowd[r][t][crowdLevel(n) - 1];
+    for (int k = B_NONE + 1; k < B_COUNT; ++k)
+        if (int n = board.buildCount(c, static_cast<Build>(k)))
+            v += tables.build[r][k][buildLevel(n) - 1];
     return v;
 }
 } // namespace
@@ -115,7 +133,8 @@ int32_t crowdValue(const Board& board, Stone c, Role r) {
 int evaluate(const Board& board, Stone me) {
     long v = (board.valueSum(me, MOVER) - board.valueSum(other(me), WAITER) + tables.tempo +
               tables.initiative[threatLevel(board, me)][threatLevel(board, other(me))] +
-              crowdValue(board, me, MOVER) - crowdValue(board, other(me), WAITER)) /
+              crowdValue(board, me, MOVER) - crowdValue(board, other(me), WAITER) +
+              tables.race[raceLevel(builds(board, me))][raceLevel(builds(board, other(me)))]) /
              kUnit;
     return static_cast<int>(std::clamp<long>(v, -tables.limit, tables.limit));
 }
@@ -123,6 +142,7 @@ int evaluate(const Board& board, Stone me) {
 Features features(const Board& board, Stone me) {
     Features f{};
     const Stone sides[2] = {me, other(me)};
+    int builds[2][B_COUNT] = {};
     for (int p : board.points()) {
         if (!board.empty(p)) continue;
         for (int r = 0; r < 2; ++r) {
@@ -136,6 +156,7 @@ Features features(const Board& board, Stone me) {
             counts[int{S_COUNT} + board.threat(p, sides[r])] += sign;
             auto [a, b] = strongestTwo(shapes);
             counts[int{S_COUNT} + int{T_COUNT} + a * S_COUNT + b] += sign;
+            ++builds[r][buildOf(board.threat(p, sides[r]), a, b)];
         }
     }
     f[2 * kRoleFeatures + threatLevel(board, me) * kThreatLevels + threatLevel(board, other(me))] =
@@ -144,6 +165,13 @@ Features features(const Board& board, Stone me) {
         for (int t = T_NONE + 1; t < T_COUNT; ++t)
             if (int n = board.threatCount(sides[r], static_cast<Threat>(t)))
                 f[crowdFeature(r, t, crowdLevel(n))] = r == MOVER ? 1 : -1;
+    for (int r = 0; r < 2; ++r)
+        for (int k = B_NONE + 1; k < B_COUNT; ++k)
+            if (int n = builds[r][k]) f[buildFeature(r, k, buildLevel(n))] = r == MOVER ? 1 : -1;
+    int total[2] = {};
+    for (int r = 0; r < 2; ++r)
+        for (int k = B_NONE + 1; k < B_COUNT; ++k) total[r] += builds[r][k];
+    f[raceFeature(raceLevel(total[MOVER]), raceLevel(total[WAITER]))] = 1;
     f[kFeatures - 1] = 1;
     return f;
 }
@@ -163,6 +191,11 @@ std::array<double, kFeatures> params(const Weights& w) {
     for (int r = 0; r < 2; ++r)
         for (int t = 0; t < T_COUNT; ++t)
             for (int l = 1; l <= kCrowdLevels; ++l) p[crowdFeature(r, t, l)] = w.crowd[r][t][l - 1];
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < B_COUNT; ++k)
+            for (int l = 1; l <= kBuildLevels; ++l) p[buildFeature(r, k, l)] = w.build[r][k][l - 1];
+    for (int a = 0; a < kRaceLevels; ++a)
+        for (int b = 0; b < kRaceLevels; ++b) p[raceFeature(a, b)] = w.race[a][b];
     p[kFeatures - 1] = w.tempo;
     return p;
 }
@@ -188,6 +221,12 @@ Weights withParams(const Weights& base, const std::array<double, kFeatures>& p) 
         for (int t = 0; t < T_COUNT; ++t)
             for (int l = 1; l <= kCrowdLevels; ++l)
                 w.crowd[r][t][l - 1] = roundValue(p[crowdFeature(r, t, l)]);
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < B_COUNT; ++k)
+            for (int l = 1; l <= kBuildLevels; ++l)
+                w.build[r][k][l - 1] = roundValue(p[buildFeature(r, k, l)]);
+    for (int a = 0; a < kRaceLevels; ++a)
+        for (int b = 0; b < kRaceLevels; ++b) w.race[a][b] = roundValue(p[raceFeature(a, b)]);
     w.tempo = roundValue(p[kFeatures - 1]);
     return w;
 }

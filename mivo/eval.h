@@ -37,6 +37,41 @@ inline int crowdLevel(int points) {
     return points < kCrowdLevels ? points : kCrowdLevels;
 }
 
+// A point that threatens nothing yet but builds: what a stone there makes on its two
+// strongest lines. Several of them for one side are a double threat coming, which
+// their own pair values do not add up to.
+enum Build : uint8_t {
+    B_NONE,
+    B_F2F2, // two open twos
+    B_B3F2, // a closed three and an open two
+    B_B3B3, // two closed threes
+    B_COUNT
+};
+constexpr Build buildOf(Threat t, int a, int b) {
+    auto open2 = [](int s) { return s == S_F2 || s == S_F2X; };
+    auto closed3 = [](int s) { return s == S_B3 || s == S_B3X; };
+    if (t != T_NONE) return B_NONE;
+    if (closed3(a)) return closed3(b) ? B_B3B3 : open2(b) ? B_B3F2 : B_NONE;
+    return open2(a) && open2(b) ? B_F2F2 : B_NONE;
+}
+// Build points of a class, as their table reads them: one, two, three, four and more.
+inline constexpr int kBuildLevels = 4;
+inline int buildLevel(int points) {
+    return points < kBuildLevels ? points : kBuildLevels;
+}
+
+// A side's build points of every class together, in levels for the race table: none,
+// 1-2, 3-5, 6-9, 10-14, 15 and more.
+inline constexpr int kRaceLevels = 6;
+inline int raceLevel(int points) {
+    return points == 0    ? 0
+           : points <= 2  ? 1
+           : points <= 5  ? 2
+           : points <= 9  ? 3
+           : points <= 14 ? 4
+                          : 5;
+}
+
 struct Weights {
     int32_t line[2][S_COUNT];   // [role][shape], for each line through an empty point
     int32_t threat[2][T_COUNT]; // [role][threat], for each empty point
@@ -55,6 +90,11 @@ struct Weights {
     // has: several points of a class are worth other than their sum (several open
     // threes make a double threat hard to stop).
     int32_t crowd[2][T_COUNT][kCrowdLevels];
+    // [role][build class][level - 1], once per position for each class a side has.
+    int32_t build[2][B_COUNT][kBuildLevels];
+    // [the mover's build points' race level][the waiter's], once per position: who is
+    // ahead in building counts beyond each side's own.
+    int32_t race[kRaceLevels][kRaceLevels];
 };
 
 // The values built into the engine (weights.cpp, written by tools/tune).
@@ -118,6 +158,10 @@ struct Tables {
     Packed threatPair[T_COUNT * kPairs]; // the threat's weight and the pair's, by both
     int32_t initiative[kThreatLevels][kThreatLevels];
     int32_t crowd[2][T_COUNT][kCrowdLevels];
+    int32_t build[2][B_COUNT][kBuildLevels];
+    int32_t race[kRaceLevels][kRaceLevels];
+    // A point's build class by the index threatPair reads.
+    Build buildOf[T_COUNT * kPairs];
     int tempo;
     int limit;
 };
@@ -129,10 +173,16 @@ void load(const Weights& w, const Scales& s = {});
 inline const PointEntry& point(int key) {
     return tables.point[key];
 }
-inline Packed threatPair(PointEntry e) {
+inline uint16_t threatPairIndex(PointEntry e) {
     uint16_t index;
     std::memcpy(&index, &e.pair, sizeof index);
-    return tables.threatPair[index];
+    return index;
+}
+inline Packed threatPair(PointEntry e) {
+    return tables.threatPair[threatPairIndex(e)];
+}
+inline Build build(PointEntry e) {
+    return tables.buildOf[threatPairIndex(e)];
 }
 // The values of a point with these four shapes and their entry.
 inline Packed value(const uint8_t shapes[4], PointEntry e) {
@@ -145,17 +195,28 @@ int evaluate(const Board& board, Stone me);
 
 // A position's features for a linear fit: the score before rounding and bounds is
 // the dot product with the parameters (params), over kUnit. Waiter counts enter
-// negated, the initiative's cell is 1 after them, then the crowd cells (the
-// waiter's negated), and the last feature is 1, for the tempo.
+// negated, the initiative's cell is 1 after them, then the crowd cells and the build
+// cells (the waiter's negated), the race's cell 1, and the last feature is 1, for the
+// tempo.
 inline constexpr int kPairFeatures = int{S_COUNT} * int{S_COUNT};
 inline constexpr int kRoleFeatures = int{S_COUNT} + int{T_COUNT} + kPairFeatures;
 inline constexpr int kInitiativeFeatures = kThreatLevels * kThreatLevels;
 inline constexpr int kCrowdFeatures = 2 * int{T_COUNT} * kCrowdLevels;
 inline constexpr int kCrowdBase = 2 * kRoleFeatures + kInitiativeFeatures;
-inline constexpr int kFeatures = kCrowdBase + kCrowdFeatures + 1;
+inline constexpr int kBuildFeatures = 2 * int{B_COUNT} * kBuildLevels;
+inline constexpr int kBuildBase = kCrowdBase + kCrowdFeatures;
+inline constexpr int kRaceBase = kBuildBase + kBuildFeatures;
+inline constexpr int kFeatures = kRaceBase + kRaceLevels * kRaceLevels + 1;
 // The feature of a crowd cell: role, threat class, and level from 1.
 constexpr size_t crowdFeature(int role, int threat, int level) {
     return static_cast<size_t>(kCrowdBase + (role * T_COUNT + threat) * kCrowdLevels + level - 1);
+}
+// The feature of a build cell: role, build class, and level from 1.
+constexpr size_t buildFeature(int role, int build, int level) {
+    return static_cast<size_t>(kBuildBase + (role * B_COUNT + build) * kBuildLevels + level - 1);
+}
+constexpr size_t raceFeature(int mover, int waiter) {
+    return static_cast<size_t>(kRaceBase + mover * kRaceLevels + waiter);
 }
 using Features = std::array<int, kFeatures>;
 Features features(const Board& board, Stone me);

@@ -15,6 +15,8 @@ const Weights kHandWeights = {
     {}, // no pairs
     {}, // no initiative
     {}, // no crowds
+    {}, // no builds
+    {}, // no race
 };
 
 } // namespace mivo::eval

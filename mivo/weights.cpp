@@ -79,6 +79,8 @@ const Weights kWeights = {
       {4137, 3069, 5528},
       {543, 1593, 11125},
       {0, 0, 0}}},
+    {}, // no builds
+    {}, // no race
 };
 // clang-format on
 

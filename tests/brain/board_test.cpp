@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 
 namespace {
@@ -35,6 +37,19 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"X.OO.X.........", 1, L_NONE}, LineCase{"...............", 7, L_F1},
                       LineCase{".............OO", 12, L_B3}, LineCase{"....O..........", 5, L_F2}));
 
+// c's empty points of build class k, by their shapes as the board gives them.
+int scannedBuilds(const Board& b, Stone c, eval::Build k) {
+    int n = 0;
+    for (int p : b.points()) {
+        if (!b.empty(p)) continue;
+        int s[4];
+        for (int d = 0; d < 4; ++d) s[d] = b.shape(p, d, c);
+        std::sort(s, s + 4, std::greater<>());
+        n += eval::buildOf(b.threat(p, c), s[0], s[1]) == k;
+    }
+    return n;
+}
+
 // Every incremental count, sum, threat and key against a board built afresh.
 void expectSameState(const Board& a, const Board& fresh) {
     ASSERT_EQ(a.hash(), fresh.hash());
@@ -44,6 +59,13 @@ void expectSameState(const Board& a, const Board& fresh) {
         for (int t = 0; t < T_COUNT; ++t)
             EXPECT_EQ(a.threatCount(c, static_cast<Threat>(t)),
                       fresh.threatCount(c, static_cast<Threat>(t)));
+        // Build classes change with a point's pair where its threat stays, so
+        // they are checked against a scan of the points as well.
+        for (int k = eval::B_NONE + 1; k < eval::B_COUNT; ++k) {
+            auto build = static_cast<eval::Build>(k);
+            EXPECT_EQ(a.buildCount(c, build), fresh.buildCount(c, build)) << k;
+            EXPECT_EQ(a.buildCount(c, build), scannedBuilds(a, c, build)) << k;
+        }
         for (int p : a.points()) {
             if (!a.empty(p)) continue;
             ASSERT_EQ(a.threat(p, c), fresh.threat(p, c)) << p;

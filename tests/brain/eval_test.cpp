@@ -125,6 +125,70 @@ long dot(const eval::Features& f, const eval::Weights& w) {
     return static_cast<long>(sum);
 }
 
+struct BuildClassCase {
+    Threat threat;
+    Shape strongest, second;
+    eval::Build expected;
+};
+
+class BuildClass : public ::testing::TestWithParam<BuildClassCase> {};
+
+// A point builds only while it threatens nothing: the crowds count it otherwise.
+TEST_P(BuildClass, OfAPointByItsTwoStrongestLines) {
+    const BuildClassCase& c = GetParam();
+    EXPECT_EQ(eval::buildOf(c.threat, c.strongest, c.second), c.expected)
+        << int{c.threat} << " " << int{c.strongest} << " " << int{c.second};
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, BuildClass,
+                         ::testing::Values(BuildClassCase{T_NONE, S_F2, S_F2X, eval::B_F2F2},
+                                           BuildClassCase{T_NONE, S_F2X, S_F2X, eval::B_F2F2},
+                                           BuildClassCase{T_NONE, S_B3X, S_F2, eval::B_B3F2},
+                                           BuildClassCase{T_NONE, S_B3, S_F2X, eval::B_B3F2},
+                                           BuildClassCase{T_NONE, S_B3, S_B3X, eval::B_B3B3},
+                                           BuildClassCase{T_NONE, S_B3, S_B2, eval::B_NONE},
+                                           BuildClassCase{T_NONE, S_F2, S_B2X, eval::B_NONE},
+                                           BuildClassCase{T_NONE, S_F2, S_F1, eval::B_NONE},
+                                           BuildClassCase{T_F3, S_F3, S_F2, eval::B_NONE},
+                                           BuildClassCase{T_B4, S_B4, S_B3, eval::B_NONE}));
+
+// Two white stones a point apart in a row: the six points diagonally next to both,
+// or two points from both along a column and a diagonal, make two open twos.
+TEST(Evaluation, BuildCellOfTwoStonesApart) {
+    Board b = brain_test::rowBoard("....O.O........");
+    EXPECT_EQ(b.buildCount(WHITE, eval::B_F2F2), 6);
+    EXPECT_EQ(b.buildCount(BLACK, eval::B_F2F2), 0);
+    for (int role : {eval::MOVER, eval::WAITER}) {
+        auto f = eval::features(b, role == eval::MOVER ? WHITE : BLACK);
+        for (int k = 0; k < eval::B_COUNT; ++k)
+            for (int level = 1; level <= eval::kBuildLevels; ++level) {
+                bool cell = k == eval::B_F2F2 && level == eval::kBuildLevels;
+                int want = !cell ? 0 : role == eval::MOVER ? 1 : -1;
+                EXPECT_EQ(f[eval::buildFeature(role, k, level)], want)
+                    << "role " << role << " class " << k << " level " << level;
+                EXPECT_EQ(f[eval::buildFeature(1 - role, k, level)], 0);
+            }
+        // Six of white's against none of black's, from the mover's side.
+        for (int m = 0; m < eval::kRaceLevels; ++m)
+            for (int w = 0; w < eval::kRaceLevels; ++w) {
+                bool cell = role == eval::MOVER ? m == 3 && w == 0 : m == 0 && w == 3;
+                EXPECT_EQ(f[eval::raceFeature(m, w)], cell ? 1 : 0) << role << " " << m << w;
+            }
+    }
+}
+
+struct RaceCase {
+    int points, level;
+};
+
+// The race's levels: none, 1-2, 3-5, 6-9, 10-14, 15 and more.
+TEST(Evaluation, RaceLevelsOfBuildPoints) {
+    for (RaceCase c : {RaceCase{0, 0}, RaceCase{1, 1}, RaceCase{2, 1}, RaceCase{3, 2},
+                       RaceCase{5, 2}, RaceCase{6, 3}, RaceCase{9, 3}, RaceCase{10, 4},
+                       RaceCase{14, 4}, RaceCase{15, 5}, RaceCase{400, 5}})
+        EXPECT_EQ(eval::raceLevel(c.points), c.level) << c.points;
+}
+
 // The tuner fits the score through the features, and rebuilds the tables from its
 // weights: both must give the engine's score exactly.
 TEST(Evaluation, FeaturesAndRebuiltTablesGiveTheScore) {
@@ -137,6 +201,13 @@ TEST(Evaluation, FeaturesAndRebuiltTablesGiveTheScore) {
     changed.crowd[eval::MOVER][T_F3][2] = 400;
     changed.crowd[eval::WAITER][T_F3][0] = -90;
     changed.crowd[eval::WAITER][T_B4][1] = 250;
+    changed.build[eval::MOVER][eval::B_F2F2][1] = 310;
+    changed.build[eval::MOVER][eval::B_F2F2][3] = -170;
+    changed.build[eval::WAITER][eval::B_B3F2][0] = 520;
+    changed.build[eval::WAITER][eval::B_F2F2][2] = 90;
+    changed.race[0][0] = 40;
+    changed.race[2][1] = -260;
+    changed.race[1][3] = 380;
     for (const eval::Weights& w : {eval::kWeights, eval::kHandWeights, changed}) {
         eval::load(w, eval::kAsFitted);
         for (const Game& g : randomGames()) {

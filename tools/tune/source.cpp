@@ -68,6 +68,19 @@ std::string weightsSource(const Weights& w, const std::string& header) {
             out << (t ? ",\n      " : "") << row(w.crowd[r][t], mivo::eval::kCrowdLevels);
         out << "}" << (r ? "}," : ",");
     }
+    out << "\n    // builds: [role][none, two open twos, closed three and open two, two closed "
+           "threes]\n    //   [one point, two, three, four or more]\n    {";
+    for (int r = 0; r < 2; ++r) {
+        out << (r ? "\n     {" : "{");
+        for (int k = 0; k < mivo::eval::B_COUNT; ++k)
+            out << (k ? ",\n      " : "") << row(w.build[r][k], mivo::eval::kBuildLevels);
+        out << "}" << (r ? "}," : ",");
+    }
+    out << "\n    // race: [the mover's build points: none, 1-2, 3-5, 6-9, 10-14, 15 or more][the "
+           "waiter's]\n    {";
+    for (int a = 0; a < mivo::eval::kRaceLevels; ++a)
+        out << (a ? ",\n     " : "") << row(w.race[a], mivo::eval::kRaceLevels);
+    out << "},";
     out << "\n};\n// clang-format on\n\n} // namespace mivo::eval\n";
     return out.str();
 }
