@@ -120,11 +120,9 @@ template <int D> void Board::refresh(Cell& cell) {
             --threatCount_[c][was.threat];
             ++threatCount_[c][now.threat];
         }
-        const eval::Build builtWas = eval::build(was), builtNow = eval::build(now);
-        if (builtNow != builtWas) {
-            --buildCount_[c][builtWas];
-            ++buildCount_[c][builtNow];
-        }
+        // Without a branch: a build class changes too often to predict.
+        --buildCount_[c][eval::build(was)];
+        ++buildCount_[c][eval::build(now)];
         valueSum_[c] += eval::tables.line[shape] - eval::tables.line[before] +
                         eval::threatPair(now) - eval::threatPair(was);
         side.value = now;
