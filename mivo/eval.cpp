@@ -54,6 +54,7 @@ Weights scaled(const Weights& w, const Scales& s) {
     scaleAll(out.crowd, s.initiative);
     scaleAll(out.build, s.initiative);
     scaleAll(out.race, s.initiative);
+    scaleAll(out.buildThreat, s.initiative);
     out.tempo = percent(w.tempo, s.tempo);
     return out;
 }
@@ -93,6 +94,7 @@ void load(const Weights& fitted, const Scales& scales) {
     std::memcpy(tables.crowd, w.crowd, sizeof tables.crowd);
     std::memcpy(tables.build, w.build, sizeof tables.build);
     std::memcpy(tables.race, w.race, sizeof tables.race);
+    std::memcpy(tables.buildThreat, w.buildThreat, sizeof tables.buildThreat);
     for (int t = 0; t < T_COUNT; ++t)
         for (int a = 0; a < S_COUNT; ++a)
             for (int b = 0; b < S_COUNT; ++b)
@@ -131,10 +133,13 @@ int32_t crowdValue(const Board& board, Stone c, Role r) {
 } // namespace
 
 int evaluate(const Board& board, Stone me) {
+    const int threatMe = threatLevel(board, me), threatThem = threatLevel(board, other(me));
+    const int raceMe = raceLevel(builds(board, me)), raceThem = raceLevel(builds(board, other(me)));
     long v = (board.valueSum(me, MOVER) - board.valueSum(other(me), WAITER) + tables.tempo +
-              tables.initiative[threatLevel(board, me)][threatLevel(board, other(me))] +
-              crowdValue(board, me, MOVER) - crowdValue(board, other(me), WAITER) +
-              tables.race[raceLevel(builds(board, me))][raceLevel(builds(board, other(me)))]) /
+              tables.initiative[threatMe][threatThem] + crowdValue(board, me, MOVER) -
+              crowdValue(board, other(me), WAITER) + tables.race[raceMe][raceThem] +
+              tables.buildThreat[MOVER][raceMe][threatThem] +
+              tables.buildThreat[WAITER][raceThem][threatMe]) /
              kUnit;
     return static_cast<int>(std::clamp<long>(v, -tables.limit, tables.limit));
 }
@@ -172,6 +177,8 @@ Features features(const Board& board, Stone me) {
     for (int r = 0; r < 2; ++r)
         for (int k = B_NONE + 1; k < B_COUNT; ++k) total[r] += builds[r][k];
     f[raceFeature(raceLevel(total[MOVER]), raceLevel(total[WAITER]))] = 1;
+    f[buildThreatFeature(MOVER, raceLevel(total[MOVER]), threatLevel(board, other(me)))] = 1;
+    f[buildThreatFeature(WAITER, raceLevel(total[WAITER]), threatLevel(board, me))] = 1;
     f[kFeatures - 1] = 1;
     return f;
 }
@@ -196,6 +203,10 @@ std::array<double, kFeatures> params(const Weights& w) {
             for (int l = 1; l <= kBuildLevels; ++l) p[buildFeature(r, k, l)] = w.build[r][k][l - 1];
     for (int a = 0; a < kRaceLevels; ++a)
         for (int b = 0; b < kRaceLevels; ++b) p[raceFeature(a, b)] = w.race[a][b];
+    for (int r = 0; r < 2; ++r)
+        for (int a = 0; a < kRaceLevels; ++a)
+            for (int t = 0; t < kThreatLevels; ++t)
+                p[buildThreatFeature(r, a, t)] = w.buildThreat[r][a][t];
     p[kFeatures - 1] = w.tempo;
     return p;
 }
@@ -227,6 +238,10 @@ Weights withParams(const Weights& base, const std::array<double, kFeatures>& p) 
                 w.build[r][k][l - 1] = roundValue(p[buildFeature(r, k, l)]);
     for (int a = 0; a < kRaceLevels; ++a)
         for (int b = 0; b < kRaceLevels; ++b) w.race[a][b] = roundValue(p[raceFeature(a, b)]);
+    for (int r = 0; r < 2; ++r)
+        for (int a = 0; a < kRaceLevels; ++a)
+            for (int t = 0; t < kThreatLevels; ++t)
+                w.buildThreat[r][a][t] = roundValue(p[buildThreatFeature(r, a, t)]);
     w.tempo = roundValue(p[kFeatures - 1]);
     return w;
 }

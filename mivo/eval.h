@@ -95,6 +95,10 @@ struct Weights {
     // [the mover's build points' race level][the waiter's], once per position: who is
     // ahead in building counts beyond each side's own.
     int32_t race[kRaceLevels][kRaceLevels];
+    // [role][the side's build points' race level][the other side's strongest threat
+    // level], once per position for each side: building is worth more or less as the
+    // other side can force.
+    int32_t buildThreat[2][kRaceLevels][kThreatLevels];
 };
 
 // The values built into the engine (weights.cpp, written by tools/tune).
@@ -160,6 +164,7 @@ struct Tables {
     int32_t crowd[2][T_COUNT][kCrowdLevels];
     int32_t build[2][B_COUNT][kBuildLevels];
     int32_t race[kRaceLevels][kRaceLevels];
+    int32_t buildThreat[2][kRaceLevels][kThreatLevels];
     // A point's build class by the index threatPair reads.
     Build buildOf[T_COUNT * kPairs];
     int tempo;
@@ -196,8 +201,8 @@ int evaluate(const Board& board, Stone me);
 // A position's features for a linear fit: the score before rounding and bounds is
 // the dot product with the parameters (params), over kUnit. Waiter counts enter
 // negated, the initiative's cell is 1 after them, then the crowd cells and the build
-// cells (the waiter's negated), the race's cell 1, and the last feature is 1, for the
-// tempo.
+// cells (the waiter's negated), the race's cell 1, each side's cell of builds against
+// threats 1, and the last feature is 1, for the tempo.
 inline constexpr int kPairFeatures = int{S_COUNT} * int{S_COUNT};
 inline constexpr int kRoleFeatures = int{S_COUNT} + int{T_COUNT} + kPairFeatures;
 inline constexpr int kInitiativeFeatures = kThreatLevels * kThreatLevels;
@@ -206,7 +211,8 @@ inline constexpr int kCrowdBase = 2 * kRoleFeatures + kInitiativeFeatures;
 inline constexpr int kBuildFeatures = 2 * int{B_COUNT} * kBuildLevels;
 inline constexpr int kBuildBase = kCrowdBase + kCrowdFeatures;
 inline constexpr int kRaceBase = kBuildBase + kBuildFeatures;
-inline constexpr int kFeatures = kRaceBase + kRaceLevels * kRaceLevels + 1;
+inline constexpr int kBuildThreatBase = kRaceBase + kRaceLevels * kRaceLevels;
+inline constexpr int kFeatures = kBuildThreatBase + 2 * kRaceLevels * kThreatLevels + 1;
 // The feature of a crowd cell: role, threat class, and level from 1.
 constexpr size_t crowdFeature(int role, int threat, int level) {
     return static_cast<size_t>(kCrowdBase + (role * T_COUNT + threat) * kCrowdLevels + level - 1);
@@ -217,6 +223,10 @@ constexpr size_t buildFeature(int role, int build, int level) {
 }
 constexpr size_t raceFeature(int mover, int waiter) {
     return static_cast<size_t>(kRaceBase + mover * kRaceLevels + waiter);
+}
+constexpr size_t buildThreatFeature(int role, int race, int threat) {
+    return static_cast<size_t>(kBuildThreatBase + (role * kRaceLevels + race) * kThreatLevels +
+                               threat);
 }
 using Features = std::array<int, kFeatures>;
 Features features(const Board& board, Stone me);

@@ -17,6 +17,7 @@ const Weights kHandWeights = {
     {}, // no crowds
     {}, // no builds
     {}, // no race
+    {}, // no builds against threats
 };
 
 } // namespace mivo::eval

@@ -174,6 +174,16 @@ TEST(Evaluation, BuildCellOfTwoStonesApart) {
                 bool cell = role == eval::MOVER ? m == 3 && w == 0 : m == 0 && w == 3;
                 EXPECT_EQ(f[eval::raceFeature(m, w)], cell ? 1 : 0) << role << " " << m << w;
             }
+        // White's six against black's lack of threats, black's none against white's
+        // open three.
+        for (int side = 0; side < 2; ++side)
+            for (int level = 0; level < eval::kRaceLevels; ++level)
+                for (int t = 0; t < eval::kThreatLevels; ++t) {
+                    bool white = side == role;
+                    bool cell = white ? level == 3 && t == T_NONE : level == 0 && t == T_F3;
+                    EXPECT_EQ(f[eval::buildThreatFeature(side, level, t)], cell ? 1 : 0)
+                        << role << " " << side << " " << level << " " << t;
+                }
     }
 }
 
@@ -208,6 +218,9 @@ TEST(Evaluation, FeaturesAndRebuiltTablesGiveTheScore) {
     changed.race[0][0] = 40;
     changed.race[2][1] = -260;
     changed.race[1][3] = 380;
+    changed.buildThreat[eval::MOVER][3][T_NONE] = 150;
+    changed.buildThreat[eval::WAITER][1][T_F3] = -210;
+    changed.buildThreat[eval::MOVER][2][T_B4] = 330;
     for (const eval::Weights& w : {eval::kWeights, eval::kHandWeights, changed}) {
         eval::load(w, eval::kAsFitted);
         for (const Game& g : randomGames()) {

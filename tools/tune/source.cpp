@@ -81,6 +81,14 @@ std::string weightsSource(const Weights& w, const std::string& header) {
     for (int a = 0; a < mivo::eval::kRaceLevels; ++a)
         out << (a ? ",\n     " : "") << row(w.race[a], mivo::eval::kRaceLevels);
     out << "},";
+    out << "\n    // builds against threats: [role][the side's race level, as above][the other "
+           "side's\n    //   strongest threat level]\n    {";
+    for (int r = 0; r < 2; ++r) {
+        out << (r ? "\n     {" : "{");
+        for (int a = 0; a < mivo::eval::kRaceLevels; ++a)
+            out << (a ? ",\n      " : "") << row(w.buildThreat[r][a], mivo::eval::kThreatLevels);
+        out << "}" << (r ? "}," : ",");
+    }
     out << "\n};\n// clang-format on\n\n} // namespace mivo::eval\n";
     return out.str();
 }
