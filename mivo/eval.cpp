@@ -63,6 +63,7 @@ Weights scaled(const Weights& w, const Scales& s) {
 
 void load(const Weights& fitted, const Scales& scales) {
     const Weights w = scaled(fitted, scales);
+    const Weights ow = scaled(kOrderWeights, scales);
     for (int key = 0; key < kPointKeys; ++key) {
         uint8_t s[4];
         Line l[4];
@@ -76,10 +77,10 @@ void load(const Weights& fitted, const Scales& scales) {
         // twice the nodes to the same depth, and played worse.
         int order = 0;
         for (int r = 0; r < 2; ++r) {
-            order += w.threat[r][t];
-            for (uint8_t shape : s) order += w.line[r][shape];
+            order += ow.threat[r][t];
+            for (uint8_t shape : s) order += ow.line[r][shape];
         }
-        order /= std::max<int>(1, w.orderDivisor);
+        order /= std::max<int>(1, ow.orderDivisor);
         tables.point[key] = {static_cast<int16_t>(std::clamp(order, -32000, 32000)),
                              static_cast<uint16_t>(t << kTopBits | topIndex(top.a, top.b, top.c))};
     }

@@ -73,6 +73,8 @@ struct Weights {
 
 // The values built into the engine (weights.cpp, written by tools/tune).
 extern const Weights kWeights;
+// The values move ordering reads, fitted without the triples.
+extern const Weights kOrderWeights;
 
 // Per-cent scales of the weights' groups, applied as the tables are built. The fit
 // says what predicts a game's result at a few thousand nodes; these are tuned in
