@@ -57,4 +57,34 @@ class PairHistory {
     std::vector<int16_t> values_;
 };
 
+// What the search found a position worth beyond its static evaluation, learned
+// by the position's threats and side to move: the evaluation misjudges the same
+// threats the same way across the nodes of a search, whatever quiet stones lie
+// elsewhere. In sixteenths of a point.
+class CorrectionHistory {
+  public:
+    static constexpr int kBits = 14;
+    static constexpr int kUnit = 16;
+
+    CorrectionHistory() : values_(size_t{2} << kBits) {}
+
+    int at(Stone side, uint64_t key) const { return values_[slot(side, key)] / kUnit; }
+    // The node's search value against its corrected static evaluation, weighed by depth.
+    void update(Stone side, uint64_t key, int diff, int plies, int limit) {
+        limit = std::clamp(limit, kUnit, int{INT16_MAX});
+        int bonus = std::clamp(diff * kUnit * plies / 8, -limit / 4, limit / 4);
+        int16_t& stored = values_[slot(side, key)];
+        int value = stored;
+        gravity(value, bonus, limit);
+        stored = static_cast<int16_t>(value);
+    }
+
+  private:
+    static size_t slot(Stone side, uint64_t key) {
+        return static_cast<size_t>(side - 1) << kBits | static_cast<size_t>(key >> (64 - kBits));
+    }
+
+    std::vector<int16_t> values_;
+};
+
 } // namespace mivo

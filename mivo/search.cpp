@@ -52,6 +52,11 @@ int Search::evaluate(Stone me) const {
     return eval::evaluate(board_, me);
 }
 
+int Search::corrected(Stone me) const {
+    int v = evaluate(me) + corrections_.at(me, board_.threatKey()) * set_.correctionWeight / 100;
+    return std::clamp(v, -kMate + 1, kMate - 1);
+}
+
 bool Search::settled(Stone me, int ply, int& score) const {
     Stone opp = other(me);
     if (board_.hasThreat(me, T_FIVE)) return score = winIn(ply + 1), true;
@@ -127,7 +132,7 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
         unplay();
         return v;
     }
-    int stand = evaluate(me);
+    int stand = corrected(me);
     if (stand >= beta || qdepth >= set_.quiesceFours || !board_.hasThreat(me, T_B4)) return stand;
     uint64_t key = nodeKey();
     if (const TTEntry* e = tt_.probe(key)) {
@@ -201,7 +206,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     if (ttMove < 0 && depth >= set_.noHashMoveDepth * kPly && !forced && excluded < 0)
         depth -= pv ? set_.noHashReductionPv : set_.noHashReduction;
     bool calm = !pv && !forced && !threatened;
-    int staticEval = evaluate(me);
+    int staticEval = corrected(me);
+    const int nodeEval = staticEval;
     // A bound from an earlier search says more than the static evaluation does.
     if (std::abs(ttValue) < kMate &&
         ((ttBound == B_LOWER && ttValue > staticEval) ||
@@ -247,6 +253,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     all.clear();
     int nextDepth = forced ? depth : depth - kPly;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
+    bool bestFour = false;
     for (size_t i = 0; i < moves.size(); ++i) {
         pickByOrder(moves, i);
         int m = moves[i].move;
@@ -303,6 +310,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         if (v > best) {
             best = v;
             bestMove = m;
+            bestFour = stage == S_FOUR;
         }
         if (v > alpha) {
             alpha = v;
@@ -322,6 +330,12 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     if (!pv && excluded < 0) countNodeType(cut, best >= beta);
     Bound bound = best >= beta ? B_LOWER : best > startAlpha ? B_EXACT : B_UPPER;
     tt_.store(key, toTable(best, ply), bestMove, depth, bound, ttPv);
+    // A bound on the wrong side of the evaluation says nothing of its error, and a
+    // four's value is the quiescence search's business.
+    if (excluded < 0 && !forced && !threatened && !bestFour && std::abs(best) < kMate &&
+        !(bound == B_LOWER && best <= nodeEval) && !(bound == B_UPPER && best >= nodeEval))
+        corrections_.update(me, board_.threatKey(), best - nodeEval, std::max(plies(depth), 1),
+                            set_.correctionLimit);
     return best;
 }
 

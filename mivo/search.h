@@ -102,6 +102,8 @@ class Search {
     std::vector<int> orderedCandidates(Stone me, int ttMove, int ply);
 
     int evaluate(Stone me) const;
+    // The static evaluation with the learned correction for the position's threats.
+    int corrected(Stone me) const;
 
     void configure(const SearchSettings& settings);
     const SearchSettings& settings() const { return set_; }
@@ -191,6 +193,7 @@ class Search {
     // By the opponent's move just before, and by our own move before that.
     PairHistory replies_;
     PairHistory followUps_;
+    CorrectionHistory corrections_;
     PlayedLine line_;
     std::vector<std::vector<Scored>> lists_;
     std::vector<std::vector<int>> quietsTried_;

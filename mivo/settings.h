@@ -124,6 +124,11 @@ struct SearchSettings {
     int noHashMoveDepth = 3;
     int noHashReductionPv = 4;
     int noHashReduction = 8;
+    // The static evaluation corrected by what searches of positions with the same
+    // threats found (correctionWeight per cent of the learned value, 0: off), learned
+    // within +-correctionLimit sixteenths of a point.
+    int correctionWeight = 100;
+    int correctionLimit = 4096;
     // Defences of a threat tried at the horizon.
     int horizonDefences = 1;
 
