@@ -52,8 +52,16 @@ int Search::evaluate(Stone me) const {
     return eval::evaluate(board_, me);
 }
 
-int Search::corrected(Stone me) const {
-    int v = evaluate(me) + corrections_.at(me, board_.threatKey()) * set_.correctionWeight / 100;
+uint64_t Search::correctionKey(int ply) const {
+    if (set_.correctionKey == 0) return board_.threatKey();
+    // The last two moves: the fight they started is what the evaluation misreads.
+    uint64_t state = static_cast<uint64_t>(earlier(ply, 1) + 1) << 16 |
+                     static_cast<uint64_t>(earlier(ply, 2) + 1);
+    return splitmix(state);
+}
+
+int Search::corrected(Stone me, int ply) const {
+    int v = evaluate(me) + corrections_.at(me, correctionKey(ply)) * set_.correctionWeight / 100;
     return std::clamp(v, -kMate + 1, kMate - 1);
 }
 
@@ -132,7 +140,7 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
         unplay();
         return v;
     }
-    int stand = corrected(me);
+    int stand = corrected(me, ply);
     if (stand >= beta || qdepth >= set_.quiesceFours || !board_.hasThreat(me, T_B4)) return stand;
     uint64_t key = nodeKey();
     if (const TTEntry* e = tt_.probe(key)) {
@@ -206,7 +214,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     if (ttMove < 0 && depth >= set_.noHashMoveDepth * kPly && !forced && excluded < 0)
         depth -= pv ? set_.noHashReductionPv : set_.noHashReduction;
     bool calm = !pv && !forced && !threatened;
-    int staticEval = corrected(me);
+    int staticEval = corrected(me, ply);
     const int nodeEval = staticEval;
     // A bound from an earlier search says more than the static evaluation does.
     if (std::abs(ttValue) < kMate &&
@@ -334,7 +342,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     // four's value is the quiescence search's business.
     if (excluded < 0 && !forced && !threatened && !bestFour && std::abs(best) < kMate &&
         !(bound == B_LOWER && best <= nodeEval) && !(bound == B_UPPER && best >= nodeEval))
-        corrections_.update(me, board_.threatKey(), best - nodeEval, std::max(plies(depth), 1),
+        corrections_.update(me, correctionKey(ply), best - nodeEval, std::max(plies(depth), 1),
                             set_.correctionLimit);
     return best;
 }

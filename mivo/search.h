@@ -103,7 +103,8 @@ class Search {
 
     int evaluate(Stone me) const;
     // The static evaluation with the learned correction for the position's threats.
-    int corrected(Stone me) const;
+    int corrected(Stone me, int ply) const;
+    uint64_t correctionKey(int ply) const;
 
     void configure(const SearchSettings& settings);
     const SearchSettings& settings() const { return set_; }

@@ -129,6 +129,8 @@ struct SearchSettings {
     // within +-correctionLimit sixteenths of a point.
     int correctionWeight = 100;
     int correctionLimit = 4096;
+    // What the correction is learned by: 0 the threat points, 1 the last two moves.
+    int correctionKey = 1;
     // Defences of a threat tried at the horizon.
     int horizonDefences = 1;
 
