@@ -117,4 +117,39 @@ TEST(PairHistory, EachPairIsItsOwn) {
     EXPECT_EQ(h.at(WHITE, far, corner), -150);
 }
 
+// The correction learns residuals, as the search feeds it: each update is the
+// search's value less the evaluation already corrected, so it settles on the
+// evaluation's error, capped at the limit, and each side learns its own.
+struct Residual {
+    const char* name;
+    int error; // what the search finds beyond the evaluation, in points
+    int plies;
+    int expected;
+};
+
+void PrintTo(const Residual& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class Correction : public ::testing::TestWithParam<Residual> {};
+
+TEST_P(Correction, SettlesOnTheError) {
+    const Residual& r = GetParam();
+    constexpr int kCorrectionLimit = 4096; // sixteenths: 256 points
+    mivo::CorrectionHistory c;
+    const uint64_t key = 0x0123456789ABCDEFull;
+    for (int i = 0; i < 400; ++i)
+        c.update(mivo::BLACK, key, r.error - c.at(mivo::BLACK, key), r.plies, kCorrectionLimit);
+    EXPECT_NEAR(c.at(mivo::BLACK, key), r.expected, 2);
+    EXPECT_EQ(c.at(mivo::WHITE, key), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Residuals, Correction,
+                         ::testing::Values(Residual{"above", 80, 8, 80},
+                                           Residual{"below", -45, 3, -45},
+                                           Residual{"shallow", 30, 1, 30},
+                                           Residual{"beyond_the_limit", 900, 8, 256},
+                                           Residual{"far_below_the_limit", -900, 12, -256}),
+                         [](const auto& run) { return std::string(run.param.name); });
+
 } // namespace
