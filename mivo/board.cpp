@@ -31,13 +31,6 @@ uint64_t zobrist(int index, Stone c) {
     return keys().stone[c - 1][index];
 }
 
-uint64_t threatZobrist(int index, int colour, Threat t) {
-    if (t == T_NONE) return 0;
-    uint64_t state = (static_cast<uint64_t>(index) << 8 | static_cast<uint64_t>(colour) << 4 | t) *
-                     0xD1B54A32D192ED03ull;
-    return splitmix(state);
-}
-
 uint64_t sizeKey(int size) {
     return keys().size[size >= 0 && size <= kMaxSize ? size : 0];
 }
@@ -53,7 +46,6 @@ void Board::reset(int size) {
     size_ = size < kMinSize ? kMinSize : size > kMaxSize ? kMaxSize : size;
     moveCount_ = 0;
     hash_ = 0;
-    threatKey_ = 0;
     winner_ = EMPTY;
     points_.clear();
     for (auto& cell : cells_) cell = Cell{{0, 0, 0, 0}, {}};
@@ -98,7 +90,6 @@ bool Board::hasThreat(Stone c, Threat atLeast) const {
 void Board::tally(const Cell& cell, int c, int sign) {
     const Side& side = cell.side[c];
     threatCount_[c][side.value.threat] += sign;
-    threatKey_ ^= threatZobrist(indexOf(cell), c, side.value.threat);
     valueSum_[c] += sign * eval::value(side.shape, side.value);
 }
 
@@ -125,8 +116,6 @@ template <int D> void Board::refresh(Cell& cell) {
         if (now.threat != was.threat) {
             --threatCount_[c][was.threat];
             ++threatCount_[c][now.threat];
-            threatKey_ ^= threatZobrist(indexOf(cell), c, was.threat) ^
-                          threatZobrist(indexOf(cell), c, now.threat);
         }
         valueSum_[c] += eval::tables.line[shape] - eval::tables.line[before] +
                         eval::threatPair(now) - eval::threatPair(was);
@@ -176,7 +165,6 @@ void Board::place(int index, Stone c) {
     done.winnerBefore = winner_;
     std::memcpy(done.threatCount, threatCount_, sizeof threatCount_);
     std::memcpy(done.valueSum, valueSum_, sizeof valueSum_);
-    done.threatKey = threatKey_;
     if (winner_ == EMPTY && threat(index, c) == T_FIVE) winner_ = c;
     for (int k = 0; k < 2; ++k) tally(cell, k, -1);
     stones_[index] = c;
@@ -197,7 +185,6 @@ void Board::undo() {
             if (k != 0) cells_[index + k * kDirs[d]] = saved[d * 8 + keySlot(k)];
     std::memcpy(threatCount_, done.threatCount, sizeof threatCount_);
     std::memcpy(valueSum_, done.valueSum, sizeof valueSum_);
-    threatKey_ = done.threatKey;
     hash_ ^= zobrist(index, c);
     // The point's own shapes and values were kept while it was taken.
     stones_[index] = EMPTY;

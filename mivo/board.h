@@ -42,9 +42,6 @@ class Board {
     int stones() const { return moveCount_; }
     bool full() const { return moveCount_ == size_ * size_; }
     uint64_t hash() const { return hash_; }
-    // A key of the empty points where a stone makes an open three or more, by
-    // colour and threat: positions that share their threats share this key.
-    uint64_t threatKey() const { return threatKey_; }
     // The colour with five in a row, or EMPTY.
     Stone winner() const { return winner_; }
 
@@ -107,7 +104,6 @@ class Board {
         Stone winnerBefore;
         int threatCount[2][T_COUNT];
         eval::Packed valueSum[2];
-        uint64_t threatKey;
     };
     // The cells of the four lines through a placed stone, as they were: an undo
     // copies them back instead of working the keys and shapes out again.
@@ -121,7 +117,6 @@ class Board {
     template <int D> void flipLine(int index, Stone c, Cell* saved);
     template <int D> void refresh(Cell& cell);
     void tally(const Cell& cell, int c, int sign);
-    int indexOf(const Cell& cell) const { return static_cast<int>(&cell - cells_.data()); }
     // Adds step to the stones-near count of the 5x5 square around index.
     void nearBy(int index, uint64_t step);
     static void classify(Cell& cell, int c);
@@ -129,7 +124,6 @@ class Board {
     int size_ = 0;
     int moveCount_ = 0;
     uint64_t hash_ = 0;
-    uint64_t threatKey_ = 0;
     Stone winner_ = EMPTY;
     std::array<Cell, kCells> cells_;
     // Apart from the cells, so that a scan of the board reads a few lines.
@@ -145,7 +139,5 @@ class Board {
 // Fixed keys, the same in every run and on every machine.
 uint64_t zobrist(int index, Stone c);
 uint64_t sizeKey(int size);
-// No threat (T_NONE) keys to 0, so that a point without one adds nothing.
-uint64_t threatZobrist(int index, int colour, Threat t);
 
 } // namespace mivo

@@ -57,10 +57,9 @@ class PairHistory {
     std::vector<int16_t> values_;
 };
 
-// What the search found a position worth beyond its static evaluation, learned
-// by the position's threats and side to move: the evaluation misjudges the same
-// threats the same way across the nodes of a search, whatever quiet stones lie
-// elsewhere. In sixteenths of a point.
+// What the search found a position worth beyond its static evaluation, learned by
+// side to move and a key of the position the search gives: nodes that share the
+// key share much of the evaluation's error. In sixteenths of a point.
 class CorrectionHistory {
   public:
     static constexpr int kBits = 14;

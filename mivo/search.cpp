@@ -52,9 +52,8 @@ int Search::evaluate(Stone me) const {
     return eval::evaluate(board_, me);
 }
 
+// The fight the last two moves started is what the evaluation misreads most.
 uint64_t Search::correctionKey(int ply) const {
-    if (set_.correctionKey == 0) return board_.threatKey();
-    // The last two moves: the fight they started is what the evaluation misreads.
     uint64_t state = static_cast<uint64_t>(earlier(ply, 1) + 1) << 16 |
                      static_cast<uint64_t>(earlier(ply, 2) + 1);
     return splitmix(state);

@@ -112,7 +112,6 @@ constexpr Named kFields[] = {
     MIVO_FIELD("noHashReduction", noHashReduction, 0, 16),
     MIVO_FIELD("correctionWeight", correctionWeight, 0, 400),
     MIVO_FIELD("correctionLimit", correctionLimit, 1, 32767),
-    MIVO_FIELD("correctionKey", correctionKey, 0, 1),
     MIVO_FIELD("horizonDefences", horizonDefences, 0, 256),
     MIVO_FIELD("aspirationDepth", aspirationDepth, 0, 64),
     MIVO_FIELD("aspirationDelta", aspirationDelta, 1, kBig),

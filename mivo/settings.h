@@ -124,13 +124,11 @@ struct SearchSettings {
     int noHashMoveDepth = 3;
     int noHashReductionPv = 4;
     int noHashReduction = 8;
-    // The static evaluation corrected by what searches of positions with the same
-    // threats found (correctionWeight per cent of the learned value, 0: off), learned
-    // within +-correctionLimit sixteenths of a point.
+    // The static evaluation corrected by what searches after the same last two moves
+    // found (correctionWeight per cent of the learned value, 0: off), learned within
+    // +-correctionLimit sixteenths of a point.
     int correctionWeight = 100;
     int correctionLimit = 4096;
-    // What the correction is learned by: 0 the threat points, 1 the last two moves.
-    int correctionKey = 1;
     // Defences of a threat tried at the horizon.
     int horizonDefences = 1;
 
