@@ -27,8 +27,8 @@ constexpr int kQuiesceDepth = -100;
 } // namespace
 
 Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
-    : board_(board), gen_(board), tt_(tt), budget_(budget), lists_(kMaxPly + 2),
-      quietsTried_(kMaxPly + 2), movesTried_(kMaxPly + 2) {
+    : board_(board), gen_(board), leafThreats_(board, budget), tt_(tt), budget_(budget),
+      lists_(kMaxPly + 2), quietsTried_(kMaxPly + 2), movesTried_(kMaxPly + 2) {
     configure(SearchSettings{});
 }
 
@@ -128,6 +128,14 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
         return v;
     }
     int stand = evaluate(me);
+    // Standing pat assumes a quiet position; one where the opponent, were it to
+    // move, wins by fours costs us the move that stops it.
+    if (qdepth == 0 && set_.leafVcfNodes > 0 &&
+        board_.threatCount(opp, T_B4) + board_.threatCount(opp, T_B4PLUS) +
+                board_.threatCount(opp, T_B4F3) >=
+            2 &&
+        leafThreats_.vcf(opp, set_.leafVcfFours, static_cast<uint64_t>(set_.leafVcfNodes)) >= 0)
+        stand -= set_.leafVcfPenalty;
     if (stand >= beta || qdepth >= set_.quiesceFours || !board_.hasThreat(me, T_B4)) return stand;
     uint64_t key = nodeKey();
     if (const TTEntry* e = tt_.probe(key)) {

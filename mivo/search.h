@@ -9,6 +9,7 @@
 #include "movegen.h"
 #include "settings.h"
 #include "splitmix.h"
+#include "threats.h"
 #include "tt.h"
 
 #include <cstdint>
@@ -179,6 +180,8 @@ class Search {
 
     Board& board_;
     MoveGen gen_;
+    // The opponent's wins by fours at the leaves, with a failure cache of its own.
+    Threats leafThreats_;
     TranspositionTable& tt_;
     Budget& budget_;
     SearchSettings set_;

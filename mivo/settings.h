@@ -124,6 +124,12 @@ struct SearchSettings {
     int noHashMoveDepth = 3;
     int noHashReductionPv = 4;
     int noHashReduction = 8;
+    // At the quiescence search's first ply, a position where the opponent would win
+    // by at most leafVcfFours fours (found within leafVcfNodes nodes; 0: never
+    // looked for) stands leafVcfPenalty lower.
+    int leafVcfNodes = 100;
+    int leafVcfFours = 10;
+    int leafVcfPenalty = 120;
     // Defences of a threat tried at the horizon.
     int horizonDefences = 1;
 
