@@ -129,7 +129,7 @@ struct SearchSettings {
     // looked for) stands leafVcfPenalty lower.
     int leafVcfNodes = 100;
     int leafVcfFours = 10;
-    int leafVcfPenalty = 120;
+    int leafVcfPenalty = 0;
     // Defences of a threat tried at the horizon.
     int horizonDefences = 1;
 
