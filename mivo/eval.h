@@ -77,6 +77,32 @@ inline constexpr Scales kAsFitted{{100, 100}, {100, 100}, {100, 100}, 100, 100};
 // Scales run from 0 to this: four times the fit is far past anything worth playing.
 inline constexpr int kMaxScale = 400;
 
+// What the point table knows of a point key: its four shapes, its threat, and its
+// two strongest shapes, strongest first.
+struct PointClasses {
+    uint8_t shape[4];
+    Threat threat;
+    uint8_t strongest, second;
+};
+PointClasses classesOf(int key);
+
+// Move ordering's policy: a linear score of how likely the side to move is to play
+// a point, from the point's classes for a stone of its own there (OWN) and for one
+// of the opponent's (THEIRS), in hundredths of a nat. Fitted by tools/tune to the
+// moves of self-play.
+enum PolicySide : uint8_t { OWN, THEIRS };
+inline constexpr int kPolicyUnit = 100; // a nat
+struct Policy {
+    int32_t line[2][S_COUNT];
+    int32_t threat[2][T_COUNT];
+    int32_t pair[2][S_COUNT][S_COUNT]; // [strongest][second], strongest >= second
+    // Order units a nat: where the policy stands against the histories and killers.
+    int32_t orderPerNat;
+};
+extern const Policy kPolicy; // policy.cpp, written by tools/tune
+// A point key's value for one side, in hundredths of a nat.
+int32_t policyValue(const Policy& p, PolicySide side, int key);
+
 // The weights with each group scaled, rounded to the nearest 64th.
 Weights scaled(const Weights& w, const Scales& s);
 // The hand-set values the first round of the tuner's self-play games is played with.
@@ -102,7 +128,7 @@ constexpr int32_t waiter(Packed p) {
 // bytes and the table 200 KB, where 12 bytes made 600 KB.
 struct PointEntry {
     int16_t order;
-    uint8_t pair; // the strongest shape times S_COUNT, plus the second strongest
+    uint8_t pair;  // the strongest shape times S_COUNT, plus the second strongest
     Threat threat;
 };
 

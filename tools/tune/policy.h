@@ -1,0 +1,89 @@
+// The move-ordering policy fitted to self-play: at each position where the side to
+// move has a choice, the move it played is the label among the generator's
+// candidates, and a softmax of a linear score per candidate is fitted to it. A
+// candidate is its two point keys (the mover's shapes there and the opponent's), so
+// a score is two table reads, and the fit works on tables by key.
+#pragma once
+
+#include "eval.h"
+#include "games.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tune {
+
+// The policy's parameters in nats: for each side (OWN, THEIRS), the line shapes,
+// the threats, then the pairs as [strongest * S_COUNT + second].
+inline constexpr int kPolicySide =
+    int{mivo::S_COUNT} + int{mivo::T_COUNT} + int{mivo::S_COUNT} * mivo::S_COUNT;
+inline constexpr int kPolicyParams = 2 * kPolicySide;
+using PolicyParams = std::array<double, kPolicyParams>;
+
+struct Choices {
+    // The candidates of every position, one after another: the mover's key and the
+    // opponent's at the point.
+    std::vector<uint16_t> own, theirs;
+    std::vector<uint32_t> start;  // position i's candidates are [start[i], start[i + 1])
+    std::vector<uint32_t> played; // the played candidate's place among them
+    Choices() : start{0} {}
+    size_t size() const { return played.size(); }
+    // The candidates in board order, as the generator gives them.
+    void add(const std::vector<std::pair<uint16_t, uint16_t>>& keys, size_t played);
+};
+
+struct ChoiceSet {
+    Choices train, heldOut;
+    size_t games = 0;
+};
+
+// Plies before this are opening stones, not the engine's choice.
+inline constexpr int kFirstChosenPly = 5;
+
+// The positions of the games where the side to move chose: none of five to make or
+// block, the opponent with no open four to make, and the side to move with none to
+// make either (the search settles those before it orders). One game in
+// heldOutOneIn, chosen by the seed as the evaluation's fit does, is held out.
+ChoiceSet choicesOf(const std::vector<Game>& games, uint64_t seed, unsigned heldOutOneIn);
+
+// A score for each point key, one table per side.
+struct KeyScores {
+    std::vector<double> own, theirs;
+};
+KeyScores keyScores(const PolicyParams& p);
+// Today's move order as key scores: the point table's order for the mover times
+// orderOwn and for the opponent times orderTheirs, over temperature (order units a nat).
+KeyScores orderScores(const mivo::eval::Weights& w, int orderOwn, int orderTheirs,
+                      double temperature);
+
+struct PolicyStats {
+    double crossEntropy = 0; // mean, in nats
+    double top1 = 0, top3 = 0;
+    double candidates = 0; // mean a position
+};
+// Ties are broken as the search breaks them, by the lower point, i.e. the earlier
+// candidate.
+PolicyStats evaluate(const Choices& c, const KeyScores& k);
+
+// The temperature that fits today's order best on c.
+double bestTemperature(const Choices& c, const mivo::eval::Weights& w, int orderOwn,
+                       int orderTheirs);
+
+// L-BFGS on the mean cross-entropy plus ridge * |p|^2 / 2, from zero.
+PolicyParams fitPolicy(const Choices& c, double ridge, int threads, int iterations = 400);
+
+inline constexpr double kPolicyRidge = 1e-4;
+
+// Rounded to the table's hundredths of a nat; orderPerNat set apart.
+mivo::eval::Policy policyOf(const PolicyParams& p, int32_t orderPerNat);
+PolicyParams paramsOf(const mivo::eval::Policy& p);
+
+// The table as C++ source, the file mivo/policy.cpp; header: comment lines,
+// without the leading "// ".
+std::string policySource(const mivo::eval::Policy& p, const std::string& header);
+// The numbers of a table so written, back; false if the text is no such table.
+bool readPolicySource(const std::string& text, mivo::eval::Policy& p);
+
+} // namespace tune

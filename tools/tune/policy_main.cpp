@@ -1,0 +1,140 @@
+// The policy tool: move ordering fitted to the moves played in self-play, written
+// out as the engine's policy table.
+//
+//   tune-policy --data FILE [--data FILE ...] [--seed S] [--ridge R] [--threads N]
+//               [--out PATH] [--note TEXT]
+//
+// Prints the held-out cross-entropy and top-1 and top-3 accuracy (one game in ten,
+// chosen by the seed) of the order the engine had before the policy (without its
+// histories, at the temperature that fits it best), of the fitted policy, and of
+// the table built into the tool. The written table's order units a nat are that
+// temperature, so that a nat of the policy weighs against the histories what it
+// did before. --out writes the table as C++ source, whole or not at all. Threads
+// change only the time: the sums run over fixed chunks.
+#include "fit.h"
+#include "policy.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+int usage() {
+    std::fputs("usage: tune-policy --data FILE [--data FILE ...] [--seed S] [--ridge R]\n"
+               "                   [--threads N] [--out PATH] [--note TEXT]\n",
+               stderr);
+    return 2;
+}
+
+void writeWhole(const std::string& path, const std::string& text) {
+    std::string temp = path + ".new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) throw std::runtime_error("cannot write " + temp);
+    }
+    std::filesystem::rename(temp, path);
+}
+
+std::string stats(const tune::PolicyStats& s) {
+    char line[120];
+    std::snprintf(line, sizeof line, "cross-entropy %.4f, top-1 %.1f%%, top-3 %.1f%%",
+                  s.crossEntropy, 100 * s.top1, 100 * s.top3);
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> data;
+    uint64_t seed = 1;
+    std::string out, note;
+    double ridge = tune::kPolicyRidge;
+    int threads = 4;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (i + 1 >= argc) return usage();
+        std::string v = argv[++i];
+        try {
+            if (a == "--data")
+                data.push_back(v);
+            else if (a == "--seed")
+                seed = std::stoull(v);
+            else if (a == "--ridge")
+                ridge = std::stod(v);
+            else if (a == "--threads")
+                threads = std::stoi(v);
+            else if (a == "--out")
+                out = v;
+            else if (a == "--note")
+                note = v;
+            else
+                return usage();
+        } catch (const std::exception&) {
+            return usage();
+        }
+    }
+    if (data.empty() || !(ridge >= 0) || threads < 1) return usage();
+    try {
+        auto began = std::chrono::steady_clock::now();
+        tune::ChoiceSet d = tune::choicesOf(tune::readGameFiles(data), seed, tune::kHeldOutOneIn);
+        std::ostringstream report;
+        char line[240];
+        std::snprintf(line, sizeof line,
+                      "%zu games, %zu positions fitted, %zu held out (%.1f candidates a position "
+                      "held out)\n",
+                      d.games, d.train.size(), d.heldOut.size(),
+                      tune::evaluate(d.heldOut, tune::keyScores({})).candidates);
+        report << line;
+        const int own = 4, theirs = 3; // the order's weights of the two sides before the policy
+        double t = tune::bestTemperature(d.train, mivo::eval::kWeights, own, theirs);
+        tune::KeyScores today = tune::orderScores(mivo::eval::kWeights, own, theirs, t);
+        std::snprintf(line, sizeof line,
+                      "held out, uniform: %s\n"
+                      "held out, the order before the policy (%d x own + %d x theirs, %.1f order "
+                      "units a nat): %s\n",
+                      stats(tune::evaluate(d.heldOut, tune::keyScores({}))).c_str(), own, theirs, t,
+                      stats(tune::evaluate(d.heldOut, today)).c_str());
+        report << line;
+        mivo::eval::Policy policy = tune::policyOf(tune::fitPolicy(d.train, ridge, threads),
+                                                   static_cast<int32_t>(std::lround(t)));
+        tune::KeyScores fitted = tune::keyScores(tune::paramsOf(policy));
+        std::snprintf(line, sizeof line, "held out, the fitted policy (ridge %g): %s\n", ridge,
+                      stats(tune::evaluate(d.heldOut, fitted)).c_str());
+        report << line;
+        std::snprintf(line, sizeof line,
+                      "fitted positions: the order before the policy %.4f, the policy %.4f\n",
+                      tune::evaluate(d.train, today).crossEntropy,
+                      tune::evaluate(d.train, fitted).crossEntropy);
+        report << line;
+        std::fputs(report.str().c_str(), stdout);
+        // Not in the written header, so that a run over the same games writes the same file.
+        std::printf(
+            "held out, the table built into this tool: %s\n",
+            stats(tune::evaluate(d.heldOut, tune::keyScores(tune::paramsOf(mivo::eval::kPolicy))))
+                .c_str());
+        std::printf(
+            "%.0f s\n",
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        if (!out.empty()) {
+            std::string header = "Move ordering's policy, in hundredths of a nat, written by "
+                                 "tools/tune/tune-policy\n(seed " +
+                                 std::to_string(seed) + "); do not edit.\n" +
+                                 (note.empty() ? "" : note + "\n") + report.str();
+            writeWhole(out, tune::policySource(policy, header));
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tune-policy: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
