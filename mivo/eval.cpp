@@ -76,20 +76,18 @@ int32_t policyValue(const Policy& p, PolicySide side, int key) {
     return v;
 }
 
-void load(const Weights& fitted, const Scales& scales) {
+void load(const Weights& fitted, const Scales& scales, const Policy& policy) {
     const Weights w = scaled(fitted, scales);
+    auto order = [&](PolicySide side, int key) {
+        long v = std::lround(static_cast<double>(policyValue(policy, side, key)) *
+                             policy.orderPerNat / kPolicyUnit);
+        return static_cast<int16_t>(std::clamp(v, -32000L, 32000L));
+    };
     for (int key = 0; key < kPointKeys; ++key) {
         PointClasses c = classesOf(key);
-        int value = 0;
-        for (int r = 0; r < 2; ++r) {
-            value += w.threat[r][c.threat];
-            for (uint8_t shape : c.shape) value += w.line[r][shape];
-        }
-        // Ordering leaves the pairs out: with them the search took twice the
-        // nodes to the same depth, and played worse.
-        int order = value / std::max<int>(1, w.orderDivisor);
-        tables.point[key] = {static_cast<int16_t>(std::clamp(order, -32000, 32000)),
+        tables.point[key] = {order(OWN, key),
                              static_cast<uint8_t>(c.strongest * S_COUNT + c.second), c.threat};
+        tables.theirs[key] = order(THEIRS, key);
     }
     for (int s = 0; s < S_COUNT; ++s) tables.line[s] = pack(w.line[MOVER][s], w.line[WAITER][s]);
     for (int t = 0; t < T_COUNT; ++t)

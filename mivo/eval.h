@@ -41,8 +41,8 @@ struct Weights {
     int32_t line[2][S_COUNT];   // [role][shape], for each line through an empty point
     int32_t threat[2][T_COUNT]; // [role][threat], for each empty point
     int32_t tempo;              // for the side to move
-    // A point's value in move ordering is (mover's + waiter's value, without
-    // the pair) / this.
+    // What move ordering read before the policy: (mover's + waiter's value,
+    // without the pair) / this. The tools still measure against it.
     int32_t orderDivisor;
     int32_t limit; // the score's bound, below every proven result
     // [role][strongest shape][second strongest], for each empty point: what two
@@ -89,7 +89,7 @@ PointClasses classesOf(int key);
 // Move ordering's policy: a linear score of how likely the side to move is to play
 // a point, from the point's classes for a stone of its own there (OWN) and for one
 // of the opponent's (THEIRS), in hundredths of a nat. Fitted by tools/tune to the
-// moves of self-play.
+// moves of self-play; the search sums the two sides' values with the histories.
 enum PolicySide : uint8_t { OWN, THEIRS };
 inline constexpr int kPolicyUnit = 100; // a nat
 struct Policy {
@@ -127,7 +127,7 @@ constexpr int32_t waiter(Packed p) {
 // weights and one for its threat with its pair (value()), so that an entry is 4
 // bytes and the table 200 KB, where 12 bytes made 600 KB.
 struct PointEntry {
-    int16_t order;
+    int16_t order; // the policy's OWN value of the key, in order units
     uint8_t pair;  // the strongest shape times S_COUNT, plus the second strongest
     Threat threat;
 };
@@ -140,6 +140,7 @@ static_assert(std::endian::native == std::endian::little);
 
 struct Tables {
     PointEntry point[kPointKeys];
+    int16_t theirs[kPointKeys]; // the policy's THEIRS value, in order units
     Packed line[S_COUNT];
     Packed threatPair[T_COUNT * kPairs]; // the threat's weight and the pair's, by both
     int32_t initiative[kThreatLevels][kThreatLevels];
@@ -150,7 +151,7 @@ struct Tables {
 extern Tables tables;
 
 // Rebuilds the tables; boards keep the values they summed until they are reset.
-void load(const Weights& w, const Scales& s = {});
+void load(const Weights& w, const Scales& s = {}, const Policy& policy = kPolicy);
 
 inline const PointEntry& point(int key) {
     return tables.point[key];
