@@ -76,11 +76,24 @@ int32_t policyValue(const Policy& p, PolicySide side, int key) {
     return v;
 }
 
+int32_t valueOrder(const Weights& w, int key) {
+    PointClasses c = classesOf(key);
+    int32_t value = 0;
+    for (int r = 0; r < 2; ++r) {
+        value += w.threat[r][c.threat];
+        for (uint8_t shape : c.shape) value += w.line[r][shape];
+    }
+    return value / std::max<int32_t>(1, w.orderDivisor);
+}
+
 void load(const Weights& fitted, const Scales& scales, const Policy& policy) {
     const Weights w = scaled(fitted, scales);
+    const int share = std::clamp(scales.policy, 0, 100);
     auto order = [&](PolicySide side, int key) {
-        long v = std::lround(static_cast<double>(policyValue(policy, side, key)) *
-                             policy.orderPerNat / kPolicyUnit);
+        double fromPolicy =
+            static_cast<double>(policyValue(policy, side, key)) * policy.orderPerNat / kPolicyUnit;
+        double fromValue = static_cast<double>(kValueOrder[side]) * valueOrder(w, key);
+        long v = std::lround((share * fromPolicy + (100 - share) * fromValue) / 100);
         return static_cast<int16_t>(std::clamp(v, -32000L, 32000L));
     };
     for (int key = 0; key < kPointKeys; ++key) {

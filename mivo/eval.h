@@ -41,8 +41,8 @@ struct Weights {
     int32_t line[2][S_COUNT];   // [role][shape], for each line through an empty point
     int32_t threat[2][T_COUNT]; // [role][threat], for each empty point
     int32_t tempo;              // for the side to move
-    // What move ordering read before the policy: (mover's + waiter's value,
-    // without the pair) / this. The tools still measure against it.
+    // A point's value in move ordering, beside the policy: (mover's + waiter's
+    // value, without the pair) / this (valueOrder).
     int32_t orderDivisor;
     int32_t limit; // the score's bound, below every proven result
     // [role][strongest shape][second strongest], for each empty point: what two
@@ -71,6 +71,10 @@ struct Scales {
     int pair[2] = {100, 100};   // [role]
     int initiative = 100;
     int tempo = 100;
+    // The share of move ordering from the fitted policy, the rest from the point's
+    // value (0 to 100): the policy learnt from the moves played, which are seldom
+    // fours, and alone it ranks our fours with our threes; the search's tree grew.
+    int policy = 50;
 };
 // Every weight as the tool wrote it, as the tuner's self-play games are played.
 inline constexpr Scales kAsFitted{{100, 100}, {100, 100}, {100, 100}, 100, 100};
@@ -100,6 +104,12 @@ struct Policy {
     int32_t orderPerNat;
 };
 extern const Policy kPolicy; // policy.cpp, written by tools/tune
+// The order from the point's value alone: the evaluation's weights of its lines and
+// threat for both roles, without the pair (with it the search took twice the nodes
+// to the same depth, and played worse), over orderDivisor; so many times that for
+// our stone there and for theirs.
+inline constexpr int kValueOrder[2] = {4, 3}; // [OWN], [THEIRS]
+int32_t valueOrder(const Weights& w, int key);
 // A point key's value for one side, in hundredths of a nat.
 int32_t policyValue(const Policy& p, PolicySide side, int key);
 

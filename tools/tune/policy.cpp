@@ -19,7 +19,9 @@ namespace {
 using mivo::kPointKeys;
 using mivo::S_COUNT;
 using mivo::T_COUNT;
+using mivo::eval::OWN;
 using mivo::eval::PointClasses;
+using mivo::eval::THEIRS;
 
 size_t lineParam(int side, int shape) {
     return static_cast<size_t>(side * kPolicySide + shape);
@@ -195,21 +197,22 @@ KeyScores keyScores(const PolicyParams& p) {
     return k;
 }
 
-KeyScores orderScores(const mivo::eval::Weights& w, int orderOwn, int orderTheirs,
-                      double temperature) {
-    using namespace mivo::eval;
+KeyScores orderScores(const mivo::eval::Weights& w, double temperature) {
+    using mivo::eval::kValueOrder;
     KeyScores k{std::vector<double>(kPointKeys), std::vector<double>(kPointKeys)};
-    const auto& classes = allClasses();
-    for (size_t key = 0; key < classes.size(); ++key) {
-        const PointClasses& cl = classes[key];
-        int sum = 0;
-        for (int r = 0; r < 2; ++r) {
-            sum += w.threat[r][cl.threat];
-            for (uint8_t s : cl.shape) sum += w.line[r][s];
-        }
-        int order = std::clamp(sum / std::max<int>(1, w.orderDivisor), -32000, 32000);
-        k.own[key] = order * orderOwn / temperature;
-        k.theirs[key] = order * orderTheirs / temperature;
+    for (int key = 0; key < kPointKeys; ++key) {
+        int order = std::clamp(mivo::eval::valueOrder(w, key), -32000, 32000);
+        k.own[static_cast<size_t>(key)] = order * kValueOrder[OWN] / temperature;
+        k.theirs[static_cast<size_t>(key)] = order * kValueOrder[THEIRS] / temperature;
+    }
+    return k;
+}
+
+KeyScores blend(const KeyScores& a, const KeyScores& b, double shareOfA) {
+    KeyScores k = a;
+    for (size_t key = 0; key < k.own.size(); ++key) {
+        k.own[key] = shareOfA * a.own[key] + (1 - shareOfA) * b.own[key];
+        k.theirs[key] = shareOfA * a.theirs[key] + (1 - shareOfA) * b.theirs[key];
     }
     return k;
 }
@@ -238,12 +241,25 @@ PolicyStats evaluate(const Choices& c, const KeyScores& k) {
     return s;
 }
 
-double bestTemperature(const Choices& c, const mivo::eval::Weights& w, int orderOwn,
-                       int orderTheirs) {
+double spread(const Choices& c, const KeyScores& k) {
+    double total = 0;
+    std::vector<double> z;
+    for (size_t i = 0; i < c.size(); ++i) {
+        scoresOf(c, k, i, z);
+        double mean = 0, square = 0;
+        for (double v : z) mean += v;
+        mean /= static_cast<double>(z.size());
+        for (double v : z) square += (v - mean) * (v - mean);
+        total += std::sqrt(square / static_cast<double>(z.size()));
+    }
+    return c.size() ? total / static_cast<double>(c.size()) : 0;
+}
+
+double bestTemperature(const Choices& c, const mivo::eval::Weights& w) {
     double lo = std::log(1.0), hi = std::log(1e5);
     const double g = (std::sqrt(5.0) - 1) / 2;
     auto loss = [&](double logT) {
-        return evaluate(c, orderScores(w, orderOwn, orderTheirs, std::exp(logT))).crossEntropy;
+        return evaluate(c, orderScores(w, std::exp(logT))).crossEntropy;
     };
     for (int i = 0; i < 40; ++i) {
         double a = hi - g * (hi - lo), b = lo + g * (hi - lo);

@@ -53,10 +53,11 @@ struct KeyScores {
     std::vector<double> own, theirs;
 };
 KeyScores keyScores(const PolicyParams& p);
-// Today's move order as key scores: the point table's order for the mover times
-// orderOwn and for the opponent times orderTheirs, over temperature (order units a nat).
-KeyScores orderScores(const mivo::eval::Weights& w, int orderOwn, int orderTheirs,
-                      double temperature);
+// The order from the point's value alone (eval::valueOrder, kValueOrder times for
+// each side) as key scores, over temperature (order units a nat).
+KeyScores orderScores(const mivo::eval::Weights& w, double temperature);
+// shareOfA of a's scores and the rest of b's, key by key.
+KeyScores blend(const KeyScores& a, const KeyScores& b, double shareOfA);
 
 struct PolicyStats {
     double crossEntropy = 0; // mean, in nats
@@ -67,9 +68,11 @@ struct PolicyStats {
 // candidate.
 PolicyStats evaluate(const Choices& c, const KeyScores& k);
 
-// The temperature that fits today's order best on c.
-double bestTemperature(const Choices& c, const mivo::eval::Weights& w, int orderOwn,
-                       int orderTheirs);
+// The mean over positions of the standard deviation of their candidates' scores.
+double spread(const Choices& c, const KeyScores& k);
+
+// The temperature that fits the order from the point's value best on c.
+double bestTemperature(const Choices& c, const mivo::eval::Weights& w);
 
 // L-BFGS on the mean cross-entropy plus ridge * |p|^2 / 2, from zero.
 PolicyParams fitPolicy(const Choices& c, double ridge, int threads, int iterations = 400);
