@@ -62,15 +62,8 @@ class Board {
         return nearSet & ~stoneSet;
     }
     Threat threat(int index, Stone c) const { return cells_[index].side[c - 1].value.threat; }
-    // The point's weight in move ordering for c to play it, from c's shapes there.
+    // The point's weight in move ordering, for c.
     int value(int index, Stone c) const { return cells_[index].side[c - 1].value.order; }
-    // The same from the other side's shapes there: the weight for the side that
-    // plays against c of taking the point from c.
-    int blockValue(int index, Stone c) const {
-        return eval::tables.theirs[cells_[index].side[c - 1].pointKey];
-    }
-    // The whole weight in move ordering for c to play the point.
-    int order(int index, Stone c) const { return value(index, c) + blockValue(index, other(c)); }
     Shape shape(int index, int dir, Stone c) const {
         return static_cast<Shape>(cells_[index].side[c - 1].shape[dir]);
     }

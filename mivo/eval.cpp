@@ -86,21 +86,12 @@ int32_t valueOrder(const Weights& w, int key) {
     return value / std::max<int32_t>(1, w.orderDivisor);
 }
 
-void load(const Weights& fitted, const Scales& scales, const Policy& policy) {
+void load(const Weights& fitted, const Scales& scales) {
     const Weights w = scaled(fitted, scales);
-    const int share = std::clamp(scales.policy, 0, 100);
-    auto order = [&](PolicySide side, int key) {
-        double fromPolicy =
-            static_cast<double>(policyValue(policy, side, key)) * policy.orderPerNat / kPolicyUnit;
-        double fromValue = static_cast<double>(kValueOrder[side]) * valueOrder(w, key);
-        long v = std::lround((share * fromPolicy + (100 - share) * fromValue) / 100);
-        return static_cast<int16_t>(std::clamp(v, -32000L, 32000L));
-    };
     for (int key = 0; key < kPointKeys; ++key) {
         PointClasses c = classesOf(key);
-        tables.point[key] = {order(OWN, key),
+        tables.point[key] = {static_cast<int16_t>(std::clamp(valueOrder(w, key), -32000, 32000)),
                              static_cast<uint8_t>(c.strongest * S_COUNT + c.second), c.threat};
-        tables.theirs[key] = order(THEIRS, key);
     }
     for (int s = 0; s < S_COUNT; ++s) tables.line[s] = pack(w.line[MOVER][s], w.line[WAITER][s]);
     for (int t = 0; t < T_COUNT; ++t)

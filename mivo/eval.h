@@ -41,8 +41,8 @@ struct Weights {
     int32_t line[2][S_COUNT];   // [role][shape], for each line through an empty point
     int32_t threat[2][T_COUNT]; // [role][threat], for each empty point
     int32_t tempo;              // for the side to move
-    // A point's value in move ordering, beside the policy: (mover's + waiter's
-    // value, without the pair) / this (valueOrder).
+    // A point's value in move ordering is (mover's + waiter's value, without
+    // the pair) / this: valueOrder.
     int32_t orderDivisor;
     int32_t limit; // the score's bound, below every proven result
     // [role][strongest shape][second strongest], for each empty point: what two
@@ -71,10 +71,6 @@ struct Scales {
     int pair[2] = {100, 100};   // [role]
     int initiative = 100;
     int tempo = 100;
-    // The share of move ordering from the fitted policy, the rest from the point's
-    // value (0 to 100): the policy learnt from the moves played, which are seldom
-    // fours, and alone it ranks our fours with our threes; the search's tree grew.
-    int policy = 50;
 };
 // Every weight as the tool wrote it, as the tuner's self-play games are played.
 inline constexpr Scales kAsFitted{{100, 100}, {100, 100}, {100, 100}, 100, 100};
@@ -93,22 +89,22 @@ PointClasses classesOf(int key);
 // Move ordering's policy: a linear score of how likely the side to move is to play
 // a point, from the point's classes for a stone of its own there (OWN) and for one
 // of the opponent's (THEIRS), in hundredths of a nat. Fitted by tools/tune to the
-// moves of self-play; the search sums the two sides' values with the histories.
+// moves of self-play. The search does not read it: in games it ordered worse
+// than the point's value, alone and half and half with it (bench/sprt-log.md).
 enum PolicySide : uint8_t { OWN, THEIRS };
 inline constexpr int kPolicyUnit = 100; // a nat
 struct Policy {
     int32_t line[2][S_COUNT];
     int32_t threat[2][T_COUNT];
     int32_t pair[2][S_COUNT][S_COUNT]; // [strongest][second], strongest >= second
-    // Order units a nat: where the policy stands against the histories and killers.
+    // Order units a nat: the temperature at which the value's order fits the
+    // played moves best, so that a nat weighs against the histories as there.
     int32_t orderPerNat;
 };
 extern const Policy kPolicy; // policy.cpp, written by tools/tune
-// The order from the point's value alone: the evaluation's weights of its lines and
-// threat for both roles, without the pair (with it the search took twice the nodes
-// to the same depth, and played worse), over orderDivisor; so many times that for
-// our stone there and for theirs.
-inline constexpr int kValueOrder[2] = {4, 3}; // [OWN], [THEIRS]
+// A point key's value in move ordering: the evaluation's weights of its lines and
+// threat for both roles, without the pair (with it the search took twice the
+// nodes to the same depth, and played worse), over orderDivisor.
 int32_t valueOrder(const Weights& w, int key);
 // A point key's value for one side, in hundredths of a nat.
 int32_t policyValue(const Policy& p, PolicySide side, int key);
@@ -137,7 +133,7 @@ constexpr int32_t waiter(Packed p) {
 // weights and one for its threat with its pair (value()), so that an entry is 4
 // bytes and the table 200 KB, where 12 bytes made 600 KB.
 struct PointEntry {
-    int16_t order; // the policy's OWN value of the key, in order units
+    int16_t order; // valueOrder of the key
     uint8_t pair;  // the strongest shape times S_COUNT, plus the second strongest
     Threat threat;
 };
@@ -150,7 +146,6 @@ static_assert(std::endian::native == std::endian::little);
 
 struct Tables {
     PointEntry point[kPointKeys];
-    int16_t theirs[kPointKeys]; // the policy's THEIRS value, in order units
     Packed line[S_COUNT];
     Packed threatPair[T_COUNT * kPairs]; // the threat's weight and the pair's, by both
     int32_t initiative[kThreatLevels][kThreatLevels];
@@ -161,7 +156,7 @@ struct Tables {
 extern Tables tables;
 
 // Rebuilds the tables; boards keep the values they summed until they are reset.
-void load(const Weights& w, const Scales& s = {}, const Policy& policy = kPolicy);
+void load(const Weights& w, const Scales& s = {});
 
 inline const PointEntry& point(int key) {
     return tables.point[key];

@@ -86,8 +86,8 @@ void MoveGen::strongest(Stone c, Threat atLeast, std::vector<int>& out) const {
     std::sort(out.begin(), out.end(), [&](int x, int y) {
         if (board_.threat(x, c) != board_.threat(y, c))
             return board_.threat(x, c) > board_.threat(y, c);
-        if (board_.order(x, c) != board_.order(y, c))
-            return board_.order(x, c) > board_.order(y, c);
+        if (board_.value(x, c) != board_.value(y, c))
+            return board_.value(x, c) > board_.value(y, c);
         return x < y;
     });
 }

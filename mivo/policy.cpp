@@ -1,10 +1,13 @@
 // Move ordering's policy, in hundredths of a nat, written by tools/tune/tune-policy
 // (seed 1); do not edit.
+// From 3 x 16000 self-play games: tools/tune/reproduce 1 16000, then tune-policy on r1.txt to r3.txt
 // 48000 games, 782071 positions fitted, 86173 held out (75.4 candidates a position held out)
 // held out, uniform: cross-entropy 4.2639, top-1 3.2%, top-3 3.9%
-// held out, the order before the policy (4 x own + 3 x theirs, 337.1 order units a nat): cross-entropy 3.2159, top-1 26.9%, top-3 49.7%
+// held out, the order by the point's value (4 x own + 3 x theirs, 337.1 order units a nat): cross-entropy 3.2159, top-1 26.9%, top-3 49.7%
 // held out, the fitted policy (ridge 0.0001): cross-entropy 2.3588, top-1 34.2%, top-3 62.0%
-// fitted positions: the order before the policy 3.2155, the policy 2.3564
+// held out, half the policy and half the value: cross-entropy 2.5769, top-1 33.7%, top-3 61.4%
+// the policy's candidates spread as the value's at 143.1 order units a nat
+// fitted positions: the value 3.2155, the policy 2.3564
 #include "eval.h"
 
 namespace mivo::eval {

@@ -66,8 +66,7 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     Stone opp = other(me);
     const PairKeys keys = pairKeys(ply);
     gen_.node(me, out, [&](int p) {
-        int order = board_.value(p, me) * set_.orderOwn +
-                    board_.blockValue(p, opp) * set_.orderTheirs +
+        int order = board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs +
                     history_[me - 1][p] / set_.historyScale +
                     replies_.at(me, keys.before, p) / set_.replyHistoryScale +
                     followUps_.at(me, keys.ours, p) / set_.followUpScale;
@@ -145,7 +144,7 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
     // Deep in the leaves only fours that make more than a four.
     Threat least = qdepth < set_.plainFours ? T_B4 : T_B4PLUS;
     gen_.threats(me, least, points_);
-    for (int p : points_) moves.push_back({p, board_.order(p, me)});
+    for (int p : points_) moves.push_back({p, board_.value(p, me)});
     int best = stand, bestMove = -1;
     for (size_t i = 0; i < moves.size() && static_cast<int>(i) < set_.quiesceWidth; ++i) {
         pickByOrder(moves, i);

@@ -130,7 +130,6 @@ constexpr Named kFields[] = {
     MIVO_SCALE("scalePairWaiter", pair[eval::WAITER]),
     MIVO_SCALE("scaleInitiative", initiative),
     MIVO_SCALE("scaleTempo", tempo),
-    MIVO_SCALE("orderPolicy", policy), // a per cent of the order, held to 100 as it loads
 };
 
 #undef MIVO_FIELD

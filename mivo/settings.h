@@ -7,11 +7,9 @@
 namespace mivo {
 
 struct SearchSettings {
-    // Move order: the policy's values of the point for our stone there and for
-    // the opponent's (eval::Policy, already weighed against each other by the
-    // fit), and the history scaled down.
-    int orderOwn = 1;
-    int orderTheirs = 1;
+    // Move order: the point's value for each side and the history scaled down.
+    int orderOwn = 4;
+    int orderTheirs = 3;
     int historyScale = 31;
     // History stays within +-historyLimit. A quiet move that cuts a node off gains
     // historyPerDepth * depth^2, at most historyBonusLimit, and the quiet moves

@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -181,54 +178,6 @@ TEST(PlayedLine, GivesTheMoveBackPliesBefore) {
         }
         EXPECT_EQ(line.earlier(board, c.ply, c.back), c.expected) << c.name;
     }
-}
-
-// A node's moves, before any history, come in the order of the policy's table
-// blended with the point's value: for our shapes at the point and for the
-// opponent's there, each its share of the policy's value in order units and the
-// rest of the value's, ties by the lower point.
-TEST(Search, OrdersByThePolicyTable) {
-    mivo::eval::Policy policy{};
-    for (int s = 0; s < mivo::S_COUNT; ++s) {
-        policy.line[mivo::eval::OWN][s] = 37 * s * s;
-        policy.line[mivo::eval::THEIRS][s] = 53 * s - 11 * (s % 4);
-    }
-    policy.threat[mivo::eval::OWN][mivo::T_F3] = 450;
-    policy.threat[mivo::eval::THEIRS][mivo::T_F3] = -120;
-    policy.pair[mivo::eval::OWN][mivo::S_F2][mivo::S_B2] = -333;
-    policy.pair[mivo::eval::THEIRS][mivo::S_F3][mivo::S_F1] = 777;
-    policy.orderPerNat = 29;
-    const mivo::eval::Scales scales;
-    mivo::eval::load(mivo::eval::kWeights, scales, policy);
-    mivo::Board board(15);
-    Stones s = parseStones("X 7,7 8,8 9,7 6,9 O 8,7 7,8 10,6 5,5");
-    for (Point p : s.opponent) board.place(mivo::pointIndex(p.x, p.y), mivo::kOpponent);
-    for (Point p : s.own) board.place(mivo::pointIndex(p.x, p.y), mivo::kOwn);
-    auto units = [&](mivo::eval::PolicySide side, int p, mivo::Stone c) {
-        uint8_t shapes[4];
-        for (int d = 0; d < 4; ++d) shapes[d] = board.shape(p, d, c);
-        int key = mivo::pointKey(shapes);
-        double fromPolicy = mivo::eval::policyValue(policy, side, key) *
-                            static_cast<double>(policy.orderPerNat) / mivo::eval::kPolicyUnit;
-        double fromValue = mivo::eval::kValueOrder[side] *
-                           static_cast<double>(mivo::eval::valueOrder(mivo::eval::kWeights, key));
-        return std::lround((scales.policy * fromPolicy + (100 - scales.policy) * fromValue) / 100);
-    };
-    std::vector<std::pair<long, int>> expected;
-    for (int p : board.points())
-        if (board.empty(p) && board.near(p))
-            expected.emplace_back(-(units(mivo::eval::OWN, p, mivo::kOwn) +
-                                    units(mivo::eval::THEIRS, p, mivo::kOpponent)),
-                                  p);
-    std::sort(expected.begin(), expected.end());
-    mivo::TranspositionTable tt;
-    ASSERT_TRUE(tt.resize(size_t{1} << 16));
-    mivo::Budget budget;
-    mivo::Search search(board, tt, budget);
-    std::vector<int> order = search.orderedCandidates(mivo::kOwn, -1, 0);
-    mivo::eval::load(mivo::eval::kWeights);
-    ASSERT_EQ(order.size(), expected.size());
-    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], expected[i].second) << i;
 }
 
 } // namespace

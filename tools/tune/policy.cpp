@@ -19,9 +19,7 @@ namespace {
 using mivo::kPointKeys;
 using mivo::S_COUNT;
 using mivo::T_COUNT;
-using mivo::eval::OWN;
 using mivo::eval::PointClasses;
-using mivo::eval::THEIRS;
 
 size_t lineParam(int side, int shape) {
     return static_cast<size_t>(side * kPolicySide + shape);
@@ -197,13 +195,13 @@ KeyScores keyScores(const PolicyParams& p) {
     return k;
 }
 
-KeyScores orderScores(const mivo::eval::Weights& w, double temperature) {
-    using mivo::eval::kValueOrder;
+KeyScores orderScores(const mivo::eval::Weights& w, const mivo::SearchSettings& s,
+                      double temperature) {
     KeyScores k{std::vector<double>(kPointKeys), std::vector<double>(kPointKeys)};
     for (int key = 0; key < kPointKeys; ++key) {
         int order = std::clamp(mivo::eval::valueOrder(w, key), -32000, 32000);
-        k.own[static_cast<size_t>(key)] = order * kValueOrder[OWN] / temperature;
-        k.theirs[static_cast<size_t>(key)] = order * kValueOrder[THEIRS] / temperature;
+        k.own[static_cast<size_t>(key)] = order * s.orderOwn / temperature;
+        k.theirs[static_cast<size_t>(key)] = order * s.orderTheirs / temperature;
     }
     return k;
 }
@@ -255,11 +253,12 @@ double spread(const Choices& c, const KeyScores& k) {
     return c.size() ? total / static_cast<double>(c.size()) : 0;
 }
 
-double bestTemperature(const Choices& c, const mivo::eval::Weights& w) {
+double bestTemperature(const Choices& c, const mivo::eval::Weights& w,
+                       const mivo::SearchSettings& s) {
     double lo = std::log(1.0), hi = std::log(1e5);
     const double g = (std::sqrt(5.0) - 1) / 2;
     auto loss = [&](double logT) {
-        return evaluate(c, orderScores(w, std::exp(logT))).crossEntropy;
+        return evaluate(c, orderScores(w, s, std::exp(logT))).crossEntropy;
     };
     for (int i = 0; i < 40; ++i) {
         double a = hi - g * (hi - lo), b = lo + g * (hi - lo);

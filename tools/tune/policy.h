@@ -7,6 +7,7 @@
 
 #include "eval.h"
 #include "games.h"
+#include "settings.h"
 
 #include <array>
 #include <cstdint>
@@ -53,9 +54,11 @@ struct KeyScores {
     std::vector<double> own, theirs;
 };
 KeyScores keyScores(const PolicyParams& p);
-// The order from the point's value alone (eval::valueOrder, kValueOrder times for
-// each side) as key scores, over temperature (order units a nat).
-KeyScores orderScores(const mivo::eval::Weights& w, double temperature);
+// The search's order without its histories as key scores: eval::valueOrder, for our
+// stone orderOwn times and for theirs orderTheirs times, over temperature (order
+// units a nat).
+KeyScores orderScores(const mivo::eval::Weights& w, const mivo::SearchSettings& s,
+                      double temperature);
 // shareOfA of a's scores and the rest of b's, key by key.
 KeyScores blend(const KeyScores& a, const KeyScores& b, double shareOfA);
 
@@ -71,8 +74,9 @@ PolicyStats evaluate(const Choices& c, const KeyScores& k);
 // The mean over positions of the standard deviation of their candidates' scores.
 double spread(const Choices& c, const KeyScores& k);
 
-// The temperature that fits the order from the point's value best on c.
-double bestTemperature(const Choices& c, const mivo::eval::Weights& w);
+// The temperature that fits the search's order best on c.
+double bestTemperature(const Choices& c, const mivo::eval::Weights& w,
+                       const mivo::SearchSettings& s);
 
 // L-BFGS on the mean cross-entropy plus ridge * |p|^2 / 2, from zero.
 PolicyParams fitPolicy(const Choices& c, double ridge, int threads, int iterations = 400);

@@ -1,16 +1,15 @@
 // The policy tool: move ordering fitted to the moves played in self-play, written
-// out as the engine's policy table.
+// out as a policy table (mivo/policy.cpp).
 //
 //   tune-policy --data FILE [--data FILE ...] [--seed S] [--ridge R] [--threads N]
 //               [--out PATH] [--note TEXT]
 //
 // Prints the held-out cross-entropy and top-1 and top-3 accuracy (one game in ten,
-// chosen by the seed) of the order by the point's value alone (the engine's order
-// before the policy, without its histories, at the temperature that fits it best),
-// of the fitted policy, of the blend of the two the engine orders by, and of the
-// table built into the tool. The written table's order units a nat are that
-// temperature, so that a nat of the policy weighs against the histories and the
-// value what a nat of the value does. --out writes the table as C++ source, whole
+// chosen by the seed) of the search's order by the point's value (without its
+// histories, at the temperature that fits it best), of the fitted policy, of the
+// two half and half, and of the table built into the tool. The written table's
+// order units a nat are that temperature, so that a nat of the policy would weigh
+// against the histories what a nat of the value does. --out writes the table as C++ source, whole
 // or not at all. Threads change only the time: the sums run over fixed chunks.
 #include "fit.h"
 #include "policy.h"
@@ -89,39 +88,38 @@ int main(int argc, char** argv) {
         auto began = std::chrono::steady_clock::now();
         tune::ChoiceSet d = tune::choicesOf(tune::readGameFiles(data), seed, tune::kHeldOutOneIn);
         std::ostringstream report;
-        char line[240];
+        char line[480];
         std::snprintf(line, sizeof line,
                       "%zu games, %zu positions fitted, %zu held out (%.1f candidates a position "
                       "held out)\n",
                       d.games, d.train.size(), d.heldOut.size(),
                       tune::evaluate(d.heldOut, tune::keyScores({})).candidates);
         report << line;
-        using mivo::eval::kValueOrder;
-        double t = tune::bestTemperature(d.train, mivo::eval::kWeights);
-        tune::KeyScores byValue = tune::orderScores(mivo::eval::kWeights, t);
+        const mivo::SearchSettings order;
+        double t = tune::bestTemperature(d.train, mivo::eval::kWeights, order);
+        tune::KeyScores byValue = tune::orderScores(mivo::eval::kWeights, order, t);
         std::snprintf(line, sizeof line,
                       "held out, uniform: %s\n"
                       "held out, the order by the point's value (%d x own + %d x theirs, %.1f "
                       "order units a nat): %s\n",
-                      stats(tune::evaluate(d.heldOut, tune::keyScores({}))).c_str(),
-                      kValueOrder[mivo::eval::OWN], kValueOrder[mivo::eval::THEIRS], t,
-                      stats(tune::evaluate(d.heldOut, byValue)).c_str());
+                      stats(tune::evaluate(d.heldOut, tune::keyScores({}))).c_str(), order.orderOwn,
+                      order.orderTheirs, t, stats(tune::evaluate(d.heldOut, byValue)).c_str());
         report << line;
         mivo::eval::Policy policy = tune::policyOf(tune::fitPolicy(d.train, ridge, threads),
                                                    static_cast<int32_t>(std::lround(t)));
         tune::KeyScores fitted = tune::keyScores(tune::paramsOf(policy));
-        const int share = mivo::eval::Scales{}.policy;
-        tune::KeyScores engine = tune::blend(fitted, byValue, share / 100.0);
+        tune::KeyScores half = tune::blend(fitted, byValue, 0.5);
         // Where the policy alone would stand against the histories by rank: the scale
         // at which its candidates spread as far in order units as the value's do.
-        double spreadScale = tune::spread(d.train, tune::orderScores(mivo::eval::kWeights, 1)) /
-                             tune::spread(d.train, fitted);
+        double spreadScale =
+            tune::spread(d.train, tune::orderScores(mivo::eval::kWeights, order, 1)) /
+            tune::spread(d.train, fitted);
         std::snprintf(line, sizeof line,
                       "held out, the fitted policy (ridge %g): %s\n"
-                      "held out, %d%% policy and %d%% value, as the engine orders: %s\n"
+                      "held out, half the policy and half the value: %s\n"
                       "the policy's candidates spread as the value's at %.1f order units a nat\n",
-                      ridge, stats(tune::evaluate(d.heldOut, fitted)).c_str(), share, 100 - share,
-                      stats(tune::evaluate(d.heldOut, engine)).c_str(), spreadScale);
+                      ridge, stats(tune::evaluate(d.heldOut, fitted)).c_str(),
+                      stats(tune::evaluate(d.heldOut, half)).c_str(), spreadScale);
         report << line;
         std::snprintf(line, sizeof line, "fitted positions: the value %.4f, the policy %.4f\n",
                       tune::evaluate(d.train, byValue).crossEntropy,
