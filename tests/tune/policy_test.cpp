@@ -1,5 +1,6 @@
 #include "board.h"
 #include "fit.h"
+#include "movegen.h"
 #include "policy.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ TEST(Policy, FitRecoversTheScoresOfChosenMoves) {
         }
         for (size_t j = 0; j < set.size(); ++j)
             for (long n = std::lround(2000 * std::exp(score(real, set[j])) / sum); n > 0; --n)
-                c.add(keys, j);
+                c.add(keys, j, mivo::S_QUIET);
     }
     KeyScores found = keyScores(fitPolicy(c, 1e-9, 2));
     for (const auto& set : sets)
@@ -113,6 +114,8 @@ TEST(Policy, ChoicesAreTheUnforcedMovesAfterTheOpening) {
             ++candidates;
         }
     EXPECT_EQ(c.played[last], place);
+    EXPECT_EQ(c.stage[last], mivo::S_FOUR);
+    EXPECT_EQ(c.stage[0], mivo::S_QUIET);
     EXPECT_EQ(c.start[last + 1] - c.start[last], candidates);
 }
 

@@ -141,13 +141,15 @@ double dot(const PolicyParams& a, const PolicyParams& b) {
 
 } // namespace
 
-void Choices::add(const std::vector<std::pair<uint16_t, uint16_t>>& keys, size_t playedAt) {
+void Choices::add(const std::vector<std::pair<uint16_t, uint16_t>>& keys, size_t playedAt,
+                  uint8_t playedStage) {
     for (auto [o, t] : keys) {
         own.push_back(o);
         theirs.push_back(t);
     }
     start.push_back(static_cast<uint32_t>(own.size()));
     played.push_back(static_cast<uint32_t>(playedAt));
+    stage.push_back(playedStage);
 }
 
 ChoiceSet choicesOf(const std::vector<Game>& games, uint64_t seed, unsigned heldOutOneIn) {
@@ -172,7 +174,8 @@ ChoiceSet choicesOf(const std::vector<Game>& games, uint64_t seed, unsigned held
                     if (m.move == p) played = keys.size();
                     keys.emplace_back(keyOf(b, m.move, me), keyOf(b, m.move, mivo::other(me)));
                 }
-                if (played < keys.size() && keys.size() > 1) into.add(keys, played);
+                if (played < keys.size() && keys.size() > 1)
+                    into.add(keys, played, gen.stageOf(p, me));
             }
             b.place(p, me);
         }
@@ -215,10 +218,12 @@ KeyScores blend(const KeyScores& a, const KeyScores& b, double shareOfA) {
     return k;
 }
 
-PolicyStats evaluate(const Choices& c, const KeyScores& k) {
+PolicyStats evaluate(const Choices& c, const KeyScores& k, int stage) {
     PolicyStats s;
     std::vector<double> z;
     for (size_t i = 0; i < c.size(); ++i) {
+        if (stage != kEveryStage && c.stage[i] != stage) continue;
+        ++s.positions;
         double top = scoresOf(c, k, i, z);
         double sum = 0;
         for (double v : z) sum += std::exp(v - top);
@@ -231,7 +236,7 @@ PolicyStats evaluate(const Choices& c, const KeyScores& k) {
         s.top3 += rank < 3;
         s.candidates += static_cast<double>(z.size());
     }
-    double n = static_cast<double>(std::max<size_t>(1, c.size()));
+    double n = static_cast<double>(std::max<size_t>(1, s.positions));
     s.crossEntropy /= n;
     s.top1 /= n;
     s.top3 /= n;
@@ -380,7 +385,19 @@ std::string policySource(const mivo::eval::Policy& p, const std::string& header)
     std::ostringstream out;
     std::istringstream lines(header);
     std::string line;
-    while (std::getline(lines, line)) out << "// " << line << '\n';
+    // Long report lines wrapped within the column limit, the rest indented.
+    constexpr size_t kWidth = 96;
+    while (std::getline(lines, line)) {
+        std::string prefix = "// ";
+        while (prefix.size() + line.size() > kWidth) {
+            size_t cut = line.rfind(' ', kWidth - prefix.size());
+            if (cut == std::string::npos || cut == 0) break;
+            out << prefix << line.substr(0, cut) << '\n';
+            line = line.substr(cut + 1);
+            prefix = "//   ";
+        }
+        out << prefix << line << '\n';
+    }
     out << "#include \"eval.h\"\n\nnamespace mivo::eval {\n\n// clang-format off\n"
         << "const Policy kPolicy = {\n"
         << "    // line shapes: none, B1, F1, B2, B2X, F2, F2X, B3, B3X, F3, F3X, B4, B4X, F4, F5\n"

@@ -29,10 +29,11 @@ struct Choices {
     std::vector<uint16_t> own, theirs;
     std::vector<uint32_t> start;  // position i's candidates are [start[i], start[i + 1])
     std::vector<uint32_t> played; // the played candidate's place among them
+    std::vector<uint8_t> stage;   // the played move's (mivo::Stage)
     Choices() : start{0} {}
     size_t size() const { return played.size(); }
     // The candidates in board order, as the generator gives them.
-    void add(const std::vector<std::pair<uint16_t, uint16_t>>& keys, size_t played);
+    void add(const std::vector<std::pair<uint16_t, uint16_t>>& keys, size_t played, uint8_t stage);
 };
 
 struct ChoiceSet {
@@ -66,10 +67,12 @@ struct PolicyStats {
     double crossEntropy = 0; // mean, in nats
     double top1 = 0, top3 = 0;
     double candidates = 0; // mean a position
+    size_t positions = 0;
 };
 // Ties are broken as the search breaks them, by the lower point, i.e. the earlier
-// candidate.
-PolicyStats evaluate(const Choices& c, const KeyScores& k);
+// candidate. With a stage, only the positions whose played move is of that stage.
+inline constexpr int kEveryStage = -1;
+PolicyStats evaluate(const Choices& c, const KeyScores& k, int stage = kEveryStage);
 
 // The mean over positions of the standard deviation of their candidates' scores.
 double spread(const Choices& c, const KeyScores& k);

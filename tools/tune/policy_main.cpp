@@ -12,8 +12,10 @@
 // against the histories what a nat of the value does. --out writes the table as C++ source, whole
 // or not at all. Threads change only the time: the sums run over fixed chunks.
 #include "fit.h"
+#include "movegen.h"
 #include "policy.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -121,6 +123,22 @@ int main(int argc, char** argv) {
                       ridge, stats(tune::evaluate(d.heldOut, fitted)).c_str(),
                       stats(tune::evaluate(d.heldOut, half)).c_str(), spreadScale);
         report << line;
+        // The policy learns the moves played, most of them builds and quiet moves; the
+        // search leans on its order most at fours and defences.
+        const char* stages[] = {"the block of a five", "a four", "a defence", "a build",
+                                "a quiet move"};
+        for (int st = mivo::S_FOUR; st <= mivo::S_QUIET; ++st) {
+            tune::PolicyStats v = tune::evaluate(d.heldOut, byValue, st);
+            tune::PolicyStats f = tune::evaluate(d.heldOut, fitted, st);
+            std::snprintf(line, sizeof line,
+                          "held out, played %s (%.1f%%): top-1 %.1f%% by the value, %.1f%% by the "
+                          "policy; top-3 %.1f%%, %.1f%%\n",
+                          stages[st],
+                          100.0 * static_cast<double>(v.positions) /
+                              static_cast<double>(std::max<size_t>(1, d.heldOut.size())),
+                          100 * v.top1, 100 * f.top1, 100 * v.top3, 100 * f.top3);
+            report << line;
+        }
         std::snprintf(line, sizeof line, "fitted positions: the value %.4f, the policy %.4f\n",
                       tune::evaluate(d.train, byValue).crossEntropy,
                       tune::evaluate(d.train, fitted).crossEntropy);
