@@ -244,6 +244,99 @@ PolicyStats evaluate(const Choices& c, const KeyScores& k, int stage) {
     return s;
 }
 
+bool splitByPolicy(uint16_t own, uint16_t theirs) {
+    const auto& classes = allClasses();
+    return classes[own].threat < mivo::T_B4 && classes[theirs].threat < mivo::T_B4;
+}
+
+namespace {
+// Position i's split scores into z, and which candidates the policy scored.
+double splitScoresOf(const Choices& c, const KeyScores& value, const KeyScores& policy, Split split,
+                     size_t i, std::vector<double>& z, std::vector<char>& byPolicy) {
+    z.clear();
+    byPolicy.clear();
+    double top = -1e300;
+    for (uint32_t j = c.start[i]; j < c.start[i + 1]; ++j) {
+        bool p = splitByPolicy(c.own[j], c.theirs[j]);
+        byPolicy.push_back(p);
+        z.push_back(p ? split.scale * (policy.own[c.own[j]] + policy.theirs[c.theirs[j]]) +
+                            split.offset
+                      : value.own[c.own[j]] + value.theirs[c.theirs[j]]);
+        top = std::max(top, z.back());
+    }
+    return top;
+}
+} // namespace
+
+PolicyStats evaluateSplit(const Choices& c, const KeyScores& value, const KeyScores& policy,
+                          Split split, int stage) {
+    PolicyStats s;
+    std::vector<double> z;
+    std::vector<char> byPolicy;
+    for (size_t i = 0; i < c.size(); ++i) {
+        if (stage != kEveryStage && c.stage[i] != stage) continue;
+        ++s.positions;
+        double top = splitScoresOf(c, value, policy, split, i, z, byPolicy);
+        double sum = 0;
+        for (double v : z) sum += std::exp(v - top);
+        double mine = z[c.played[i]];
+        s.crossEntropy += std::log(sum) + top - mine;
+        size_t rank = 0;
+        for (size_t j = 0; j < z.size(); ++j)
+            if (z[j] > mine || (z[j] == mine && j < c.played[i])) ++rank;
+        s.top1 += rank < 1;
+        s.top3 += rank < 3;
+        s.candidates += static_cast<double>(z.size());
+    }
+    double n = static_cast<double>(std::max<size_t>(1, s.positions));
+    s.crossEntropy /= n;
+    s.top1 /= n;
+    s.top3 /= n;
+    s.candidates /= n;
+    return s;
+}
+
+double splitOffset(const Choices& c, const KeyScores& value, const KeyScores& policy,
+                   double scale) {
+    double sum = 0;
+    size_t n = 0;
+    for (size_t j = 0; j < c.own.size(); ++j)
+        if (splitByPolicy(c.own[j], c.theirs[j])) {
+            sum += value.own[c.own[j]] + value.theirs[c.theirs[j]] -
+                   scale * (policy.own[c.own[j]] + policy.theirs[c.theirs[j]]);
+            ++n;
+        }
+    return n ? sum / static_cast<double>(n) : 0;
+}
+
+Jumps splitJumps(const Choices& c, const KeyScores& value, const KeyScores& policy, Split split) {
+    Jumps out;
+    double pairs = 0, positions = 0;
+    std::vector<double> z, was;
+    std::vector<char> byPolicy;
+    for (size_t i = 0; i < c.size(); ++i) {
+        splitScoresOf(c, value, policy, split, i, z, byPolicy);
+        was.clear();
+        for (uint32_t j = c.start[i]; j < c.start[i + 1]; ++j)
+            was.push_back(value.own[c.own[j]] + value.theirs[c.theirs[j]]);
+        bool any = false, anyJump = false;
+        for (size_t a = 0; a < z.size(); ++a) {
+            if (byPolicy[a]) continue;
+            for (size_t b = 0; b < z.size(); ++b) {
+                if (!byPolicy[b] || was[b] >= was[a]) continue;
+                any = true;
+                pairs += 1;
+                if (z[b] > z[a]) out.pairs += 1, anyJump = true;
+            }
+        }
+        positions += any;
+        out.positions += anyJump;
+    }
+    out.pairs /= std::max(1.0, pairs);
+    out.positions /= std::max(1.0, positions);
+    return out;
+}
+
 double spread(const Choices& c, const KeyScores& k) {
     double total = 0;
     std::vector<double> z;

@@ -74,6 +74,26 @@ struct PolicyStats {
 inline constexpr int kEveryStage = -1;
 PolicyStats evaluate(const Choices& c, const KeyScores& k, int stage = kEveryStage);
 
+// The search's order split by the candidate's stage: by `value` at a four, a
+// defence or the block of a five, by `policy` times scale plus offset (in
+// value's units) at a build or a quiet move.
+struct Split {
+    double scale = 1, offset = 0;
+};
+bool splitByPolicy(uint16_t own, uint16_t theirs); // a build or a quiet move
+PolicyStats evaluateSplit(const Choices& c, const KeyScores& value, const KeyScores& policy,
+                          Split split, int stage = kEveryStage);
+// The offset at which the split's builds and quiet moves average what the value
+// gives them on c.
+double splitOffset(const Choices& c, const KeyScores& value, const KeyScores& policy, double scale);
+// How often a build or quiet move that the value put below a four, a defence or
+// a block goes above it by the split: the share of such pairs, and of the
+// positions with one.
+struct Jumps {
+    double pairs = 0, positions = 0;
+};
+Jumps splitJumps(const Choices& c, const KeyScores& value, const KeyScores& policy, Split split);
+
 // The mean over positions of the standard deviation of their candidates' scores.
 double spread(const Choices& c, const KeyScores& k);
 

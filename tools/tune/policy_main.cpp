@@ -107,6 +107,31 @@ int main(int argc, char** argv) {
                       stats(tune::evaluate(d.heldOut, tune::keyScores({}))).c_str(), order.orderOwn,
                       order.orderTheirs, t, stats(tune::evaluate(d.heldOut, byValue)).c_str());
         report << line;
+        {
+            // The split order with the table built into this tool: the value at fours,
+            // defences and blocks, the policy at builds and quiet moves, at a few
+            // scales in order units a nat, each at the offset where the builds and
+            // quiet moves average what the value gives them.
+            tune::KeyScores built = tune::keyScores(tune::paramsOf(mivo::eval::kPolicy));
+            for (double perNat : {50.0, 100.0, 143.0, 200.0, 337.0}) {
+                double scale = perNat / t;
+                tune::Split split{scale, tune::splitOffset(d.train, byValue, built, scale)};
+                tune::Jumps j = tune::splitJumps(d.heldOut, byValue, built, split);
+                std::printf(
+                    "held out, split at %.0f units a nat (offset %.0f units): %s; a build or "
+                    "quiet move over a four, defence or block it sat below: %.2f%% of such "
+                    "pairs, in %.1f%% of the positions with one\n",
+                    perNat, split.offset * t,
+                    stats(tune::evaluateSplit(d.heldOut, byValue, built, split)).c_str(),
+                    100 * j.pairs, 100 * j.positions);
+                for (int st = mivo::S_FOUR; st <= mivo::S_QUIET; ++st) {
+                    tune::PolicyStats s = tune::evaluateSplit(d.heldOut, byValue, built, split, st);
+                    std::printf("  played stage %d: top-1 %.1f%%, top-3 %.1f%%\n", st, 100 * s.top1,
+                                100 * s.top3);
+                }
+            }
+            std::fflush(stdout);
+        }
         mivo::eval::Policy policy = tune::policyOf(tune::fitPolicy(d.train, ridge, threads),
                                                    static_cast<int32_t>(std::lround(t)));
         tune::KeyScores fitted = tune::keyScores(tune::paramsOf(policy));
