@@ -89,8 +89,9 @@ PointClasses classesOf(int key);
 // Move ordering's policy: a linear score of how likely the side to move is to play
 // a point, from the point's classes for a stone of its own there (OWN) and for one
 // of the opponent's (THEIRS), in hundredths of a nat. Fitted by tools/tune to the
-// moves of self-play. The search does not read it: in games it ordered worse
-// than the point's value, alone and half and half with it (bench/sprt-log.md).
+// moves of self-play. The search orders only builds and quiet moves by it: at
+// fours and defences it ranks worse than the point's value, and there the search
+// leans on its order most.
 enum PolicySide : uint8_t { OWN, THEIRS };
 inline constexpr int kPolicyUnit = 100; // a nat
 struct Policy {
