@@ -244,9 +244,12 @@ PolicyStats evaluate(const Choices& c, const KeyScores& k, int stage) {
     return s;
 }
 
-bool splitByPolicy(uint16_t own, uint16_t theirs) {
+bool splitByPolicy(uint16_t own, uint16_t theirs, int from) {
     const auto& classes = allClasses();
-    return classes[own].threat < mivo::T_B4 && classes[theirs].threat < mivo::T_B4;
+    mivo::Threat below = from <= mivo::S_BUILD   ? mivo::T_B4
+                         : from == mivo::S_QUIET ? mivo::T_F3
+                                                 : mivo::T_NONE;
+    return classes[own].threat < below && classes[theirs].threat < below;
 }
 
 namespace {
@@ -257,7 +260,7 @@ double splitScoresOf(const Choices& c, const KeyScores& value, const KeyScores& 
     byPolicy.clear();
     double top = -1e300;
     for (uint32_t j = c.start[i]; j < c.start[i + 1]; ++j) {
-        bool p = splitByPolicy(c.own[j], c.theirs[j]);
+        bool p = splitByPolicy(c.own[j], c.theirs[j], split.from);
         byPolicy.push_back(p);
         z.push_back(p ? split.scale * (policy.own[c.own[j]] + policy.theirs[c.theirs[j]]) +
                             split.offset
@@ -296,12 +299,12 @@ PolicyStats evaluateSplit(const Choices& c, const KeyScores& value, const KeySco
     return s;
 }
 
-double splitOffset(const Choices& c, const KeyScores& value, const KeyScores& policy,
-                   double scale) {
+double splitOffset(const Choices& c, const KeyScores& value, const KeyScores& policy, double scale,
+                   int from) {
     double sum = 0;
     size_t n = 0;
     for (size_t j = 0; j < c.own.size(); ++j)
-        if (splitByPolicy(c.own[j], c.theirs[j])) {
+        if (splitByPolicy(c.own[j], c.theirs[j], from)) {
             sum += value.own[c.own[j]] + value.theirs[c.theirs[j]] -
                    scale * (policy.own[c.own[j]] + policy.theirs[c.theirs[j]]);
             ++n;

@@ -7,6 +7,7 @@
 
 #include "eval.h"
 #include "games.h"
+#include "movegen.h"
 #include "settings.h"
 
 #include <array>
@@ -76,16 +77,19 @@ PolicyStats evaluate(const Choices& c, const KeyScores& k, int stage = kEverySta
 
 // The search's order split by the candidate's stage: by `value` at a four, a
 // defence or the block of a five, by `policy` times scale plus offset (in
-// value's units) at a build or a quiet move.
+// value's units) from the stage `from` on (movegen.h).
 struct Split {
     double scale = 1, offset = 0;
+    int from = mivo::S_BUILD; // the first stage the policy orders
 };
-bool splitByPolicy(uint16_t own, uint16_t theirs); // a build or a quiet move
+// Whether the candidate's stage is from on.
+bool splitByPolicy(uint16_t own, uint16_t theirs, int from);
 PolicyStats evaluateSplit(const Choices& c, const KeyScores& value, const KeyScores& policy,
                           Split split, int stage = kEveryStage);
-// The offset at which the split's builds and quiet moves average what the value
+// The offset at which the split's points from `from` on average what the value
 // gives them on c.
-double splitOffset(const Choices& c, const KeyScores& value, const KeyScores& policy, double scale);
+double splitOffset(const Choices& c, const KeyScores& value, const KeyScores& policy, double scale,
+                   int from = mivo::S_BUILD);
 // How often a build or quiet move that the value put below a four, a defence or
 // a block goes above it by the split: the share of such pairs, and of the
 // positions with one.

@@ -113,17 +113,25 @@ int main(int argc, char** argv) {
             // scales in order units a nat, each at the offset where the builds and
             // quiet moves average what the value gives them.
             tune::KeyScores built = tune::keyScores(tune::paramsOf(mivo::eval::kPolicy));
-            for (double perNat : {50.0, 100.0, 143.0, 200.0, 337.0}) {
-                double scale = perNat / t;
-                tune::Split split{scale, tune::splitOffset(d.train, byValue, built, scale)};
+            struct Trial {
+                double perNat;
+                int from;
+            };
+            for (Trial trial : {Trial{50, mivo::S_BUILD}, Trial{100, mivo::S_BUILD},
+                                Trial{143, mivo::S_BUILD}, Trial{200, mivo::S_BUILD},
+                                Trial{337, mivo::S_BUILD}, Trial{143, mivo::S_QUIET}}) {
+                double perNat = trial.perNat, scale = perNat / t;
+                tune::Split split{scale,
+                                  tune::splitOffset(d.train, byValue, built, scale, trial.from),
+                                  trial.from};
                 tune::Jumps j = tune::splitJumps(d.heldOut, byValue, built, split);
-                std::printf(
-                    "held out, split at %.0f units a nat (offset %.0f units): %s; a build or "
-                    "quiet move over a four, defence or block it sat below: %.2f%% of such "
-                    "pairs, in %.1f%% of the positions with one\n",
-                    perNat, split.offset * t,
-                    stats(tune::evaluateSplit(d.heldOut, byValue, built, split)).c_str(),
-                    100 * j.pairs, 100 * j.positions);
+                std::printf("held out, split from stage %d at %.0f units a nat (offset %.0f "
+                            "units): %s; a build or "
+                            "quiet move over a four, defence or block it sat below: %.2f%% of such "
+                            "pairs, in %.1f%% of the positions with one\n",
+                            trial.from, perNat, split.offset * t,
+                            stats(tune::evaluateSplit(d.heldOut, byValue, built, split)).c_str(),
+                            100 * j.pairs, 100 * j.positions);
                 for (int st = mivo::S_FOUR; st <= mivo::S_QUIET; ++st) {
                     tune::PolicyStats s = tune::evaluateSplit(d.heldOut, byValue, built, split, st);
                     std::printf("  played stage %d: top-1 %.1f%%, top-3 %.1f%%\n", st, 100 * s.top1,
