@@ -64,6 +64,8 @@ class Board {
     Threat threat(int index, Stone c) const { return cells_[index].side[c - 1].value.threat; }
     // The point's weight in move ordering, for c.
     int value(int index, Stone c) const { return cells_[index].side[c - 1].value.order; }
+    // The point table's key of c's shapes there.
+    int shapeKey(int index, Stone c) const { return cells_[index].side[c - 1].pointKey; }
     Shape shape(int index, int dir, Stone c) const {
         return static_cast<Shape>(cells_[index].side[c - 1].shape[dir]);
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace mivo::eval {
@@ -56,28 +57,41 @@ Weights scaled(const Weights& w, const Scales& s) {
     return out;
 }
 
+PointClasses classesOf(int key) {
+    PointClasses c{};
+    Line l[4];
+    for (int d = 0, k = key; d < 4; ++d, k /= S_COUNT) {
+        c.shape[d] = static_cast<uint8_t>(k % S_COUNT);
+        l[d] = kLineOf[c.shape[d]];
+    }
+    c.threat = patterns::threatOf(l);
+    std::tie(c.strongest, c.second) = strongestTwo(c.shape);
+    return c;
+}
+
+int32_t policyValue(const Policy& p, PolicySide side, int key) {
+    PointClasses c = classesOf(key);
+    int32_t v = p.threat[side][c.threat] + p.pair[side][c.strongest][c.second];
+    for (uint8_t shape : c.shape) v += p.line[side][shape];
+    return v;
+}
+
+int32_t valueOrder(const Weights& w, int key) {
+    PointClasses c = classesOf(key);
+    int32_t value = 0;
+    for (int r = 0; r < 2; ++r) {
+        value += w.threat[r][c.threat];
+        for (uint8_t shape : c.shape) value += w.line[r][shape];
+    }
+    return value / std::max<int32_t>(1, w.orderDivisor);
+}
+
 void load(const Weights& fitted, const Scales& scales) {
     const Weights w = scaled(fitted, scales);
     for (int key = 0; key < kPointKeys; ++key) {
-        uint8_t s[4];
-        Line l[4];
-        for (int d = 0, k = key; d < 4; ++d, k /= S_COUNT) {
-            s[d] = static_cast<uint8_t>(k % S_COUNT);
-            l[d] = kLineOf[s[d]];
-        }
-        Threat t = patterns::threatOf(l);
-        auto [a, b] = strongestTwo(s);
-        int value[2];
-        for (int r = 0; r < 2; ++r) {
-            value[r] = w.threat[r][t] + w.pair[r][a][b];
-            for (uint8_t shape : s) value[r] += w.line[r][shape];
-        }
-        // Ordering leaves the pairs out: with them the search took twice the
-        // nodes to the same depth, and played worse.
-        int order = (value[MOVER] + value[WAITER] - w.pair[MOVER][a][b] - w.pair[WAITER][a][b]) /
-                    std::max<int>(1, w.orderDivisor);
-        tables.point[key] = {static_cast<int16_t>(std::clamp(order, -32000, 32000)),
-                             static_cast<uint8_t>(a * S_COUNT + b), t};
+        PointClasses c = classesOf(key);
+        tables.point[key] = {static_cast<int16_t>(std::clamp(valueOrder(w, key), -32000, 32000)),
+                             static_cast<uint8_t>(c.strongest * S_COUNT + c.second), c.threat};
     }
     for (int s = 0; s < S_COUNT; ++s) tables.line[s] = pack(w.line[MOVER][s], w.line[WAITER][s]);
     for (int t = 0; t < T_COUNT; ++t)

@@ -42,7 +42,7 @@ struct Weights {
     int32_t threat[2][T_COUNT]; // [role][threat], for each empty point
     int32_t tempo;              // for the side to move
     // A point's value in move ordering is (mover's + waiter's value, without
-    // the pair) / this.
+    // the pair) / this: valueOrder.
     int32_t orderDivisor;
     int32_t limit; // the score's bound, below every proven result
     // [role][strongest shape][second strongest], for each empty point: what two
@@ -77,6 +77,39 @@ inline constexpr Scales kAsFitted{{100, 100}, {100, 100}, {100, 100}, 100, 100};
 // Scales run from 0 to this: four times the fit is far past anything worth playing.
 inline constexpr int kMaxScale = 400;
 
+// What the point table knows of a point key: its four shapes, its threat, and its
+// two strongest shapes, strongest first.
+struct PointClasses {
+    uint8_t shape[4];
+    Threat threat;
+    uint8_t strongest, second;
+};
+PointClasses classesOf(int key);
+
+// Move ordering's policy: a linear score of how likely the side to move is to play
+// a point, from the point's classes for a stone of its own there (OWN) and for one
+// of the opponent's (THEIRS), in hundredths of a nat. Fitted by tools/tune to the
+// moves of self-play. The search orders only builds and quiet moves by it: at
+// fours and defences it ranks worse than the point's value, and there the search
+// leans on its order most.
+enum PolicySide : uint8_t { OWN, THEIRS };
+inline constexpr int kPolicyUnit = 100; // a nat
+struct Policy {
+    int32_t line[2][S_COUNT];
+    int32_t threat[2][T_COUNT];
+    int32_t pair[2][S_COUNT][S_COUNT]; // [strongest][second], strongest >= second
+    // Order units a nat: the temperature at which the value's order fits the
+    // played moves best, so that a nat weighs against the histories as there.
+    int32_t orderPerNat;
+};
+extern const Policy kPolicy; // policy.cpp, written by tools/tune
+// A point key's value in move ordering: the evaluation's weights of its lines and
+// threat for both roles, without the pair (with it the search took twice the
+// nodes to the same depth, and played worse), over orderDivisor.
+int32_t valueOrder(const Weights& w, int key);
+// A point key's value for one side, in hundredths of a nat.
+int32_t policyValue(const Policy& p, PolicySide side, int key);
+
 // The weights with each group scaled, rounded to the nearest 64th.
 Weights scaled(const Weights& w, const Scales& s);
 // The hand-set values the first round of the tuner's self-play games is played with.
@@ -101,8 +134,8 @@ constexpr int32_t waiter(Packed p) {
 // weights and one for its threat with its pair (value()), so that an entry is 4
 // bytes and the table 200 KB, where 12 bytes made 600 KB.
 struct PointEntry {
-    int16_t order;
-    uint8_t pair; // the strongest shape times S_COUNT, plus the second strongest
+    int16_t order; // valueOrder of the key
+    uint8_t pair;  // the strongest shape times S_COUNT, plus the second strongest
     Threat threat;
 };
 

@@ -34,6 +34,22 @@ Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
 
 void Search::configure(const SearchSettings& settings) {
     set_ = settings;
+    // Builds and quiet moves are the points where neither side has a four.
+    policyBelow_ = set_.policyStage <= S_BUILD ? T_B4 : set_.policyStage == S_QUIET ? T_F3 : T_NONE;
+    static const std::vector<int16_t> kRaw = [] {
+        std::vector<int16_t> raw(2 * kPointKeys);
+        for (int side = 0; side < 2; ++side)
+            for (int key = 0; key < kPointKeys; ++key)
+                raw[static_cast<size_t>(side * kPointKeys + key)] = static_cast<int16_t>(
+                    eval::policyValue(eval::kPolicy, static_cast<eval::PolicySide>(side), key));
+        return raw;
+    }();
+    policyOrder_.resize(kRaw.size());
+    for (size_t i = 0; i < kRaw.size(); ++i) {
+        long v = std::lround(static_cast<double>(kRaw[i]) * set_.policyPerNat / eval::kPolicyUnit);
+        if (i < static_cast<size_t>(kPointKeys)) v += set_.policyOffset;
+        policyOrder_[i] = static_cast<int16_t>(std::clamp(v, -32000L, 32000L));
+    }
     for (int d = 0; d < kReductionSpan; ++d)
         for (int i = 0; i < kReductionSpan; ++i) {
             double r =
@@ -66,10 +82,14 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     Stone opp = other(me);
     const PairKeys keys = pairKeys(ply);
     gen_.node(me, out, [&](int p) {
-        int order = board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs +
-                    history_[me - 1][p] / set_.historyScale +
-                    replies_.at(me, keys.before, p) / set_.replyHistoryScale +
-                    followUps_.at(me, keys.ours, p) / set_.followUpScale;
+        int order =
+            board_.threat(p, me) < policyBelow_ && board_.threat(p, opp) < policyBelow_
+                ? policyOrder_[static_cast<size_t>(board_.shapeKey(p, me))] +
+                      policyOrder_[static_cast<size_t>(kPointKeys + board_.shapeKey(p, opp))]
+                : board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs;
+        order += history_[me - 1][p] / set_.historyScale +
+                 replies_.at(me, keys.before, p) / set_.replyHistoryScale +
+                 followUps_.at(me, keys.ours, p) / set_.followUpScale;
         if (p == ttMove)
             order += 1 << 28;
         else if (p == killers_[ply][0])

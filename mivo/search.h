@@ -185,6 +185,11 @@ class Search {
     static constexpr int kCut = -1;
     static constexpr int kReductionSpan = 64;
     int8_t reductions_[kReductionSpan][kReductionSpan] = {};
+    // The policy's order by point key, for our stone there and then for theirs
+    // (kPointKeys each), and the threat below which, for both sides, a point is
+    // ordered by it.
+    std::vector<int16_t> policyOrder_;
+    Threat policyBelow_ = T_NONE;
     Stone side_ = WHITE;
     int killers_[kMaxPly + 2][2] = {};
     int history_[2][kCells] = {};

@@ -42,6 +42,9 @@ constexpr double kBig = 1 << 20;
 constexpr Named kFields[] = {
     MIVO_FIELD("orderOwn", orderOwn, 0, 1000),
     MIVO_FIELD("orderTheirs", orderTheirs, 0, 1000),
+    MIVO_FIELD("policyStage", policyStage, 0, 5),
+    MIVO_FIELD("policyPerNat", policyPerNat, 0, 1000),
+    MIVO_FIELD("policyOffset", policyOffset, -10000, 10000),
     MIVO_FIELD("historyScale", historyScale, 1, kBig),
     MIVO_FIELD("historyLimit", historyLimit, 1, 1 << 15),
     MIVO_FIELD("historyPerDepth", historyPerDepth, 0, 1 << 10),

@@ -10,6 +10,14 @@ struct SearchSettings {
     // Move order: the point's value for each side and the history scaled down.
     int orderOwn = 4;
     int orderTheirs = 3;
+    // From policyStage on (a build or a quiet move, movegen.h's Stage; past the
+    // last, none), the order takes the fitted policy's value instead, policyPerNat
+    // order units a nat, policyOffset added: the two put the policy's candidates
+    // where the value's were on average, and spread them no wider, so that fours
+    // and defences keep their place above.
+    int policyStage = 3;
+    int policyPerNat = 143;
+    int policyOffset = 1604;
     int historyScale = 31;
     // History stays within +-historyLimit. A quiet move that cuts a node off gains
     // historyPerDepth * depth^2, at most historyBonusLimit, and the quiet moves

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -177,6 +180,60 @@ TEST(PlayedLine, GivesTheMoveBackPliesBefore) {
             if (kLine[ply] >= 0) board.place(kLine[ply], side);
         }
         EXPECT_EQ(line.earlier(board, c.ply, c.back), c.expected) << c.name;
+    }
+}
+
+// A node's moves before any history: a four, a defence or the block of a five by
+// the point's value, the rest from the first stage ordered by the policy on by its
+// table, at the settings' scale and offset; ties by the lower point.
+TEST(Search, OrdersBuildsAndQuietMovesByThePolicy) {
+    mivo::Board board(15);
+    // Each side has a closed three and the first an open two: fours, defences,
+    // builds and quiet moves, and no open four to make, which would leave only
+    // the fours and defences.
+    Stones s = parseStones("X 5,7 6,7 7,7 4,9 10,11 11,12 O 4,7 5,9 6,9 7,9 10,5");
+    for (Point p : s.opponent) board.place(mivo::pointIndex(p.x, p.y), mivo::kOpponent);
+    for (Point p : s.own) board.place(mivo::pointIndex(p.x, p.y), mivo::kOwn);
+    mivo::MoveGen gen(board);
+    const mivo::Stone me = mivo::kOwn, opp = mivo::other(me);
+    struct Order {
+        int stage, perNat, offset;
+    };
+    for (Order o : {Order{mivo::S_BUILD, 97, -250}, Order{mivo::S_QUIET, 143, 1604},
+                    Order{mivo::S_QUIET + 1, 143, 1604}}) {
+        mivo::SearchSettings set;
+        set.policyStage = o.stage;
+        set.policyPerNat = o.perNat;
+        set.policyOffset = o.offset;
+        auto units = [&](mivo::eval::PolicySide side, int p, mivo::Stone c) {
+            return std::lround(
+                mivo::eval::policyValue(mivo::eval::kPolicy, side, board.shapeKey(p, c)) *
+                static_cast<double>(o.perNat) / mivo::eval::kPolicyUnit);
+        };
+        std::vector<std::pair<long, int>> expected;
+        bool seen[mivo::S_QUIET + 1] = {};
+        for (int p : board.points()) {
+            if (!board.empty(p) || !board.near(p)) continue;
+            int stage = gen.stageOf(p, me);
+            seen[stage] = true;
+            long order =
+                stage >= o.stage
+                    ? units(mivo::eval::OWN, p, me) + o.offset + units(mivo::eval::THEIRS, p, opp)
+                    : board.value(p, me) * set.orderOwn + board.value(p, opp) * set.orderTheirs;
+            expected.emplace_back(-order, p);
+        }
+        EXPECT_TRUE(seen[mivo::S_FOUR] && seen[mivo::S_DEFENCE] && seen[mivo::S_BUILD] &&
+                    seen[mivo::S_QUIET]);
+        std::sort(expected.begin(), expected.end());
+        mivo::TranspositionTable tt;
+        ASSERT_TRUE(tt.resize(size_t{1} << 16));
+        mivo::Budget budget;
+        mivo::Search search(board, tt, budget);
+        search.configure(set);
+        std::vector<int> order = search.orderedCandidates(me, -1, 0);
+        ASSERT_EQ(order.size(), expected.size()) << o.stage;
+        for (size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(order[i], expected[i].second) << "stage " << o.stage << ", place " << i;
     }
 }
 

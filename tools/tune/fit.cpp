@@ -59,6 +59,10 @@ Params solve(std::vector<double> a, Params b) {
 
 } // namespace
 
+bool heldOutGame(uint64_t seed, size_t i, unsigned oneIn) {
+    return mix(seed * 0x9E3779B97F4A7C15ull + i) % oneIn == 0;
+}
+
 void Samples::add(const mivo::eval::Features& f, double result, double searched) {
     for (int v : f) x.push_back(static_cast<int16_t>(std::clamp(v, -32000, 32000)));
     y.push_back(static_cast<float>(result));
@@ -71,8 +75,7 @@ DataSet samplesOf(const std::vector<Game>& games, uint64_t seed, unsigned heldOu
     d.games = games.size();
     for (size_t i = 0; i < games.size(); ++i) {
         const Game& g = games[i];
-        Samples& into =
-            mix(seed * 0x9E3779B97F4A7C15ull + i) % heldOutOneIn == 0 ? d.heldOut : d.train;
+        Samples& into = heldOutGame(seed, i, heldOutOneIn) ? d.heldOut : d.train;
         mivo::Board b(g.size);
         size_t next = 0;
         for (size_t ply = 0; ply <= g.moves.size(); ++ply) {

@@ -32,6 +32,9 @@ struct DataSet {
     size_t games = 0;
 };
 
+// Whether game i of a set goes to the held-out positions: about one in oneIn, by the seed.
+bool heldOutGame(uint64_t seed, size_t i, unsigned oneIn);
+
 // Every sampled position of the games; about one game in heldOutOneIn, chosen
 // by the seed, goes to the held-out set.
 DataSet samplesOf(const std::vector<Game>& games, uint64_t seed, unsigned heldOutOneIn);
