@@ -3,6 +3,7 @@
 #include "board.h"
 #include "fit.h"
 #include "movegen.h"
+#include "source.h"
 
 #include <algorithm>
 #include <cctype>
@@ -218,6 +219,31 @@ KeyScores blend(const KeyScores& a, const KeyScores& b, double shareOfA) {
     return k;
 }
 
+namespace {
+// One position's candidates' scores z, their largest top, the move played.
+void addChoice(PolicyStats& s, const std::vector<double>& z, double top, size_t played) {
+    double sum = 0;
+    for (double v : z) sum += std::exp(v - top);
+    double mine = z[played];
+    s.crossEntropy += std::log(sum) + top - mine;
+    size_t rank = 0;
+    for (size_t j = 0; j < z.size(); ++j)
+        if (z[j] > mine || (z[j] == mine && j < played)) ++rank;
+    s.top1 += rank < 1;
+    s.top3 += rank < 3;
+    s.candidates += static_cast<double>(z.size());
+}
+
+PolicyStats averaged(PolicyStats s) {
+    double n = static_cast<double>(std::max<size_t>(1, s.positions));
+    s.crossEntropy /= n;
+    s.top1 /= n;
+    s.top3 /= n;
+    s.candidates /= n;
+    return s;
+}
+} // namespace
+
 PolicyStats evaluate(const Choices& c, const KeyScores& k, int stage) {
     PolicyStats s;
     std::vector<double> z;
@@ -225,23 +251,9 @@ PolicyStats evaluate(const Choices& c, const KeyScores& k, int stage) {
         if (stage != kEveryStage && c.stage[i] != stage) continue;
         ++s.positions;
         double top = scoresOf(c, k, i, z);
-        double sum = 0;
-        for (double v : z) sum += std::exp(v - top);
-        double mine = z[c.played[i]];
-        s.crossEntropy += std::log(sum) + top - mine;
-        size_t rank = 0;
-        for (size_t j = 0; j < z.size(); ++j)
-            if (z[j] > mine || (z[j] == mine && j < c.played[i])) ++rank;
-        s.top1 += rank < 1;
-        s.top3 += rank < 3;
-        s.candidates += static_cast<double>(z.size());
+        addChoice(s, z, top, c.played[i]);
     }
-    double n = static_cast<double>(std::max<size_t>(1, s.positions));
-    s.crossEntropy /= n;
-    s.top1 /= n;
-    s.top3 /= n;
-    s.candidates /= n;
-    return s;
+    return averaged(s);
 }
 
 bool splitByPolicy(uint16_t own, uint16_t theirs, int from) {
@@ -280,23 +292,9 @@ PolicyStats evaluateSplit(const Choices& c, const KeyScores& value, const KeySco
         if (stage != kEveryStage && c.stage[i] != stage) continue;
         ++s.positions;
         double top = splitScoresOf(c, value, policy, split, i, z, byPolicy);
-        double sum = 0;
-        for (double v : z) sum += std::exp(v - top);
-        double mine = z[c.played[i]];
-        s.crossEntropy += std::log(sum) + top - mine;
-        size_t rank = 0;
-        for (size_t j = 0; j < z.size(); ++j)
-            if (z[j] > mine || (z[j] == mine && j < c.played[i])) ++rank;
-        s.top1 += rank < 1;
-        s.top3 += rank < 3;
-        s.candidates += static_cast<double>(z.size());
+        addChoice(s, z, top, c.played[i]);
     }
-    double n = static_cast<double>(std::max<size_t>(1, s.positions));
-    s.crossEntropy /= n;
-    s.top1 /= n;
-    s.top3 /= n;
-    s.candidates /= n;
-    return s;
+    return averaged(s);
 }
 
 double splitOffset(const Choices& c, const KeyScores& value, const KeyScores& policy, double scale,
@@ -468,11 +466,7 @@ PolicyParams paramsOf(const mivo::eval::Policy& p) {
 namespace {
 
 std::string row(const int32_t* v, int n) {
-    std::ostringstream out;
-    out << '{';
-    for (int i = 0; i < n; ++i) out << (i ? ", " : "") << v[i];
-    out << '}';
-    return out.str();
+    return sourceRow(v, n);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "fit.h"
 #include "movegen.h"
 #include "policy.h"
+#include "source.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,17 +35,6 @@ int usage() {
                "                   [--threads N] [--out PATH] [--note TEXT]\n",
                stderr);
     return 2;
-}
-
-void writeWhole(const std::string& path, const std::string& text) {
-    std::string temp = path + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) throw std::runtime_error("cannot write " + temp);
-    }
-    std::filesystem::rename(temp, path);
 }
 
 std::string stats(const tune::PolicyStats& s) {
@@ -190,7 +180,7 @@ int main(int argc, char** argv) {
                                  "tools/tune/tune-policy\n(seed " +
                                  std::to_string(seed) + "); do not edit.\n" +
                                  (note.empty() ? "" : note + "\n") + report.str();
-            writeWhole(out, tune::policySource(policy, header));
+            tune::writeWhole(out, tune::policySource(policy, header));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tune-policy: %s\n", e.what());

@@ -1,20 +1,38 @@
 #include "source.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace tune {
+
+std::string sourceRow(const int32_t* v, int n) {
+    std::ostringstream out;
+    out << '{';
+    for (int i = 0; i < n; ++i) out << (i ? ", " : "") << v[i];
+    out << '}';
+    return out.str();
+}
+
+void writeWhole(const std::string& path, const std::string& text) {
+    std::string temp = path + ".new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) throw std::runtime_error("cannot write " + temp);
+    }
+    std::filesystem::rename(temp, path);
+}
 
 namespace {
 
 using mivo::eval::Weights;
 
 std::string row(const int32_t* v, int n) {
-    std::ostringstream out;
-    out << '{';
-    for (int i = 0; i < n; ++i) out << (i ? ", " : "") << v[i];
-    out << '}';
-    return out.str();
+    return sourceRow(v, n);
 }
 
 // A point with an open three on one line and single stones on the other three.

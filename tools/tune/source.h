@@ -1,4 +1,5 @@
-// The fitted weights as C++ source, the file mivo/weights.cpp.
+// The fitted tables as C++ source: mivo/weights.cpp, and what the tools share to
+// write such files.
 #pragma once
 
 #include "eval.h"
@@ -6,6 +7,11 @@
 #include <string>
 
 namespace tune {
+
+// {v[0], v[1], ...}, a row of a table as source.
+std::string sourceRow(const int32_t* v, int n);
+// Writes the file whole or not at all: a temporary beside it, renamed over it.
+void writeWhole(const std::string& path, const std::string& text);
 
 // header: comment lines, without the leading "// ".
 std::string weightsSource(const mivo::eval::Weights& w, const std::string& header);

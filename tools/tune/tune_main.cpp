@@ -37,17 +37,6 @@ int usage() {
     return 2;
 }
 
-void writeWhole(const std::string& path, const std::string& text) {
-    std::string temp = path + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) throw std::runtime_error("cannot write " + temp);
-    }
-    std::filesystem::rename(temp, path);
-}
-
 bool number(const std::string& v, double& into) {
     try {
         size_t used = 0;
@@ -173,7 +162,7 @@ int main(int argc, char** argv) {
                                  "tools/tune\n(seed " +
                                  std::to_string(seed) + "); do not edit.\n" +
                                  (note.empty() ? "" : note + "\n") + report.str();
-            writeWhole(out, tune::weightsSource(w, header));
+            tune::writeWhole(out, tune::weightsSource(w, header));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tune: %s\n", e.what());
