@@ -19,6 +19,13 @@ enum Stage : uint8_t {
     S_QUIET,      // any other point near the stones
 };
 
+// A point's stage is from on when neither side's threat there reaches this (past
+// the last stage, no point's is): builds have neither side's four, quiet moves
+// neither side's open three.
+constexpr Threat stageBelow(int from) {
+    return from <= S_BUILD ? T_B4 : from == S_QUIET ? T_F3 : T_NONE;
+}
+
 struct ScoredMove {
     int move;
     int order;

@@ -34,8 +34,7 @@ Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
 
 void Search::configure(const SearchSettings& settings) {
     set_ = settings;
-    // Builds and quiet moves are the points where neither side has a four.
-    policyBelow_ = set_.policyStage <= S_BUILD ? T_B4 : set_.policyStage == S_QUIET ? T_F3 : T_NONE;
+    policyBelow_ = stageBelow(set_.policyStage);
     static const std::vector<int16_t> kRaw = [] {
         std::vector<int16_t> raw(2 * kPointKeys);
         for (int side = 0; side < 2; ++side)

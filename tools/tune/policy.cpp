@@ -258,9 +258,7 @@ PolicyStats evaluate(const Choices& c, const KeyScores& k, int stage) {
 
 bool splitByPolicy(uint16_t own, uint16_t theirs, int from) {
     const auto& classes = allClasses();
-    mivo::Threat below = from <= mivo::S_BUILD   ? mivo::T_B4
-                         : from == mivo::S_QUIET ? mivo::T_F3
-                                                 : mivo::T_NONE;
+    mivo::Threat below = mivo::stageBelow(from);
     return classes[own].threat < below && classes[theirs].threat < below;
 }
 
