@@ -81,9 +81,9 @@ struct SearchSettings {
     int nullMarginPlies = 2;
     // Quiet moves kept at a calm node: by depth up to lateMoveDepth, then
     // lateMoveBase + lateMovePerPly * depth.
-    int lateMoves[5] = {0, 10, 14, 17, 30};
+    int lateMoves[5] = {0, 8, 12, 15, 26};
     int lateMoveDepth = 4;
-    int lateMoveBase = 10;
+    int lateMoveBase = 8;
     int lateMovePerPly = 4;
     // Moves of any kind but our fours kept at a calm node, by depth up to
     // moveCountDepth, then moveCountBase + moveCountPerPly * depth: past the count,
