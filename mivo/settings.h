@@ -104,7 +104,7 @@ struct SearchSettings {
     // Late-move reductions: lmrBase + ln(depth) ln(index) / lmrDivisor, one more
     // off the principal line, then lmrOffset taken back.
     double lmrBase = 0.44;
-    double lmrDivisor = 1.53;
+    double lmrDivisor = 1.40;
     int lmrOffset = 1;
     int lmrMinDepth = 2;
     // Plies off a late move that only takes the point of the opponent's open three.
