@@ -18,23 +18,23 @@ struct SearchSettings {
     int policyStage = 3;
     int policyPerNat = 200;
     int policyOffset = 2150;
-    int historyScale = 31;
+    int historyScale = 22;
     // History stays within +-historyLimit. A quiet move that cuts a node off gains
     // historyPerDepth * depth^2, at most historyBonusLimit, and the quiet moves
     // tried before it there lose as much.
     int historyLimit = 8192;
     int historyPerDepth = 4;
     int historyBonusLimit = 1200;
-    int killerBonus[2] = {400, 300};
+    int killerBonus[2] = {560, 420};
     // Histories of a move by an earlier move of the line, each a table of its own
     // switched on by its flag, its value over its scale added to the order score:
     // the reply by the opponent's move just before, the follow-up by our own move
     // two plies before. Both share a limit (at most 32767) and a bonus, updated as
     // the history is.
     int replies = 1;
-    int replyHistoryScale = 16;
+    int replyHistoryScale = 11;
     int followUps = 1;
-    int followUpScale = 16;
+    int followUpScale = 11;
     int pairHistoryLimit = 8192;
     int pairHistoryPerDepth = 4;
     int pairHistoryBonusLimit = 1200;
