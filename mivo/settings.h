@@ -16,8 +16,8 @@ struct SearchSettings {
     // where the value's were on average, and spread them no wider, so that fours
     // and defences keep their place above.
     int policyStage = 3;
-    int policyPerNat = 200;
-    int policyOffset = 2150;
+    int policyPerNat = 170;
+    int policyOffset = 1863;
     int historyScale = 31;
     // History stays within +-historyLimit. A quiet move that cuts a node off gains
     // historyPerDepth * depth^2, at most historyBonusLimit, and the quiet moves
