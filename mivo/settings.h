@@ -17,7 +17,7 @@ struct SearchSettings {
     // and defences keep their place above.
     int policyStage = 3;
     int policyPerNat = 143;
-    int policyOffset = 1604;
+    int policyOffset = 1583;
     int historyScale = 31;
     // History stays within +-historyLimit. A quiet move that cuts a node off gains
     // historyPerDepth * depth^2, at most historyBonusLimit, and the quiet moves
