@@ -12,9 +12,9 @@ struct SearchSettings {
     int orderTheirs = 3;
     // From policyStage on (a build or a quiet move, movegen.h's Stage; past the
     // last, none), the order takes the fitted policy's value instead, policyPerNat
-    // order units a nat, policyOffset added: the two put the policy's candidates
-    // where the value's were on average, and spread them no wider, so that fours
-    // and defences keep their place above.
+    // order units a nat, policyOffset added: the offset puts the policy's
+    // candidates where the value's were on average. Spread much wider, builds
+    // leap over the fours and defences above them, and the search loses.
     int policyStage = 3;
     int policyPerNat = 200;
     int policyOffset = 2150;
