@@ -176,10 +176,9 @@ int main(int argc, char** argv) {
             "%.0f s\n",
             std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
         if (!out.empty()) {
-            std::string header = "Move ordering's policy, in hundredths of a nat, written by "
-                                 "tools/tune/tune-policy\n(seed " +
-                                 std::to_string(seed) + "); do not edit.\n" +
-                                 (note.empty() ? "" : note + "\n") + report.str();
+            std::string header =
+                tune::generatedHeader("Move ordering's policy, in hundredths of a nat",
+                                      "tools/tune/tune-policy", seed, note, report.str());
             tune::writeWhole(out, tune::policySource(policy, header));
         }
     } catch (const std::exception& e) {

@@ -27,6 +27,12 @@ void writeWhole(const std::string& path, const std::string& text) {
     std::filesystem::rename(temp, path);
 }
 
+std::string generatedHeader(const std::string& what, const std::string& tool, uint64_t seed,
+                            const std::string& note, const std::string& report) {
+    return what + ", written by " + tool + "\n(seed " + std::to_string(seed) + "); do not edit.\n" +
+           (note.empty() ? "" : note + "\n") + report;
+}
+
 namespace {
 
 using mivo::eval::Weights;

@@ -4,6 +4,7 @@
 
 #include "eval.h"
 
+#include <cstdint>
 #include <string>
 
 namespace tune {
@@ -12,6 +13,10 @@ namespace tune {
 std::string sourceRow(const int32_t* v, int n);
 // Writes the file whole or not at all: a temporary beside it, renamed over it.
 void writeWhole(const std::string& path, const std::string& text);
+// The comment lines over a written table: what it holds, the tool and seed that
+// wrote it, the run's note (if any) and the fit's report.
+std::string generatedHeader(const std::string& what, const std::string& tool, uint64_t seed,
+                            const std::string& note, const std::string& report);
 
 // header: comment lines, without the leading "// ".
 std::string weightsSource(const mivo::eval::Weights& w, const std::string& header);

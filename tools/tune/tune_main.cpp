@@ -158,10 +158,9 @@ int main(int argc, char** argv) {
             std::printf("log loss held out on the scores: the values built into this tool %.4f\n",
                         tune::logLoss(byScore, mivo::eval::params(mivo::eval::kWeights)));
         if (!out.empty()) {
-            std::string header = "The evaluation's values, in 64ths of a score point, written by "
-                                 "tools/tune\n(seed " +
-                                 std::to_string(seed) + "); do not edit.\n" +
-                                 (note.empty() ? "" : note + "\n") + report.str();
+            std::string header =
+                tune::generatedHeader("The evaluation's values, in 64ths of a score point",
+                                      "tools/tune", seed, note, report.str());
             tune::writeWhole(out, tune::weightsSource(w, header));
         }
     } catch (const std::exception& e) {
