@@ -263,7 +263,10 @@ TEST(LearnedData, ConcurrentSavesNeverInterleave) {
         runs.push_back(box.start(options));
     }
     for (auto& p : runs) p.send(games);
-    for (auto& p : runs) EXPECT_EQ(p.finish().exitCode, 0);
+    for (auto& p : runs) {
+        auto result = p.finish();
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+    }
 
     std::string file = box.dna();
     ASSERT_EQ(file.size(), 2u * kGames * 25);
