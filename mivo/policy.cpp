@@ -1,23 +1,23 @@
 // Move ordering's policy, in hundredths of a nat, written by tools/tune/tune-policy
 // (seed 1); do not edit.
-// From 3 x 16000 self-play games: tools/tune/reproduce 1 16000, then tune-policy on r1.txt to
-//   r3.txt
-// 48000 games, 782071 positions fitted, 86173 held out (75.4 candidates a position held out)
-// held out, uniform: cross-entropy 4.2639, top-1 3.2%, top-3 3.9%
-// held out, the order by the point's value (4 x own + 3 x theirs, 337.1 order units a nat):
-//   cross-entropy 3.2159, top-1 26.9%, top-3 49.7%
-// held out, the fitted policy (ridge 0.0001): cross-entropy 2.3588, top-1 34.2%, top-3 62.0%
-// held out, half the policy and half the value: cross-entropy 2.5769, top-1 33.7%, top-3 61.4%
-// the policy's candidates spread as the value's at 143.1 order units a nat
-// held out, played a four (21.6%): top-1 44.7% by the value, 39.1% by the policy; top-3 77.0%,
-//   67.0%
-// held out, played a defence (11.5%): top-1 42.8% by the value, 37.4% by the policy; top-3
-//   74.1%, 66.3%
-// held out, played a build (48.6%): top-1 18.2% by the value, 36.0% by the policy; top-3 41.5%,
-//   67.8%
-// held out, played a quiet move (18.4%): top-1 18.8% by the value, 21.9% by the policy; top-3
-//   24.1%, 38.1%
-// fitted positions: the value 3.2155, the policy 2.3564
+// From 4 x 16000 self-play games: tools/tune/reproduce 1 16000, then tune-policy on r1.txt to
+//   r4.txt
+// 64000 games, 1060840 positions fitted, 115017 held out (75.5 candidates a position held out)
+// held out, uniform: cross-entropy 4.2672, top-1 2.9%, top-3 3.6%
+// held out, the order by the point's value (4 x own + 3 x theirs, 341.9 order units a nat):
+//   cross-entropy 3.2306, top-1 26.4%, top-3 49.2%
+// held out, the fitted policy (ridge 0.0001): cross-entropy 2.3623, top-1 33.7%, top-3 61.8%
+// held out, half the policy and half the value: cross-entropy 2.5825, top-1 33.1%, top-3 61.0%
+// the policy's candidates spread as the value's at 143.4 order units a nat
+// held out, played a four (21.7%): top-1 44.8% by the value, 39.5% by the policy; top-3 77.3%,
+//   67.4%
+// held out, played a defence (10.8%): top-1 43.7% by the value, 37.1% by the policy; top-3
+//   74.2%, 66.1%
+// held out, played a build (49.2%): top-1 18.0% by the value, 35.2% by the policy; top-3 41.2%,
+//   67.2%
+// held out, played a quiet move (18.3%): top-1 16.9% by the value, 20.7% by the policy; top-3
+//   22.7%, 37.8%
+// fitted positions: the value 3.2354, the policy 2.3673
 #include "eval.h"
 
 namespace mivo::eval {
@@ -25,43 +25,43 @@ namespace mivo::eval {
 // clang-format off
 const Policy kPolicy = {
     // line shapes: none, B1, F1, B2, B2X, F2, F2X, B3, B3X, F3, F3X, B4, B4X, F4, F5
-    {{-135, -109, -111, -94, -87, 5, 9, 1, 17, 129, 91, 138, 147, 0, 0},  // a stone of the side to move there
-     {-60, -59, -61, -67, -53, -15, -11, 4, 13, 71, 34, 95, 109, 0, 0}}, // one of the opponent's
+    {{-137, -110, -112, -97, -89, 14, 14, -3, 14, 132, 93, 140, 141, 0, 0},  // a stone of the side to move there
+     {-58, -58, -59, -67, -53, -13, -10, 2, 14, 75, 36, 87, 105, 0, 0}}, // one of the opponent's
     // threats: none, F3, F3B3, F3X2, B4, B4PLUS, B4F3, FLEX4, FIVE
-    {{-195, -85, -32, 27, -73, 23, 335, 0, 0},
-     {-157, -57, -25, 35, -43, 46, 201, 0, 0}},
+    {{-188, -85, -34, 26, -70, 26, 325, 0, 0},
+     {-161, -52, -22, 43, -48, 39, 201, 0, 0}},
     // pairs: [the strongest line shape][the second], as above
-    {{{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {23, -29, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {17, -11, -76, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {46, 21, -35, -36, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {72, 29, -86, -39, -67, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {-3, 7, 29, -11, -27, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {-7, -30, -74, -59, -99, 0, -66, 0, 0, 0, 0, 0, 0, 0, 0},
-      {34, 32, 32, 22, 5, 41, -13, 56, 0, 0, 0, 0, 0, 0, 0},
-      {13, 15, -36, -3, -17, 23, -16, 55, 20, 0, 0, 0, 0, 0, 0},
-      {47, -12, 37, 14, 36, 16, 16, -1, 13, -42, 0, 0, 0, 0, 0},
-      {25, -54, -83, -48, -46, -31, -33, -10, -1, 12, 57, 0, 0, 0, 0},
-      {-18, -8, 2, -52, 21, -19, -3, 11, 33, 47, 123, 0, 0, 0, 0},
-      {21, -10, -43, 10, 4, -21, -27, 18, 30, 40, 124, 0, 0, 0, 0},
+    {{{9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {26, -16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {17, -11, -69, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {43, 21, -32, -27, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {69, 24, -87, -43, -72, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {7, 9, 27, -12, -32, 44, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {-3, -28, -71, -60, -99, -4, -72, 0, 0, 0, 0, 0, 0, 0, 0},
+      {40, 31, 30, 18, -1, 39, -16, 47, 0, 0, 0, 0, 0, 0, 0},
+      {23, 19, -37, -2, -21, 25, -15, 49, 25, 0, 0, 0, 0, 0, 0},
+      {47, -14, 37, 12, 34, 11, 12, 0, 18, -41, 0, 0, 0, 0, 0},
+      {23, -56, -79, -46, -45, -33, -35, -11, 2, 9, 58, 0, 0, 0, 0},
+      {-31, -14, 13, -50, 23, -19, 1, 2, 33, 61, 121, 0, 0, 0, 0},
+      {6, -11, -32, 18, 8, -18, -22, 14, 35, 16, 127, 0, 0, 0, 0},
       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-     {{-163, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {-51, -5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {-3, 23, 14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {-15, 31, 23, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {-42, 1, 4, -13, -12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {-6, 19, 13, -11, -19, -41, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {-6, 11, -11, -6, -23, -20, -38, 0, 0, 0, 0, 0, 0, 0, 0},
-      {28, 7, 30, 7, 10, -1, 9, 6, 0, 0, 0, 0, 0, 0, 0},
-      {0, -9, 20, 19, 14, 5, 0, 7, 23, 0, 0, 0, 0, 0, 0},
-      {-9, -42, 68, 18, 3, 17, 32, 0, 26, -13, 0, 0, 0, 0, 0},
-      {-3, -57, 3, -17, -21, -34, -30, -31, -4, 24, 24, 0, 0, 0, 0},
-      {-43, -43, 9, -25, 7, 16, 32, -35, 29, 53, 94, 0, 0, 0, 0},
-      {-13, -26, 25, 30, 35, -10, 3, -14, 25, 0, 53, 0, 0, 0, 0},
+     {{-173, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {-49, -2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {-6, 27, 14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {-19, 31, 22, 14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {-51, 1, 8, -13, -10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {-7, 18, 15, -8, -17, -44, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {-7, 7, -7, -5, -17, -16, -32, 0, 0, 0, 0, 0, 0, 0, 0},
+      {24, 12, 29, 3, 6, -3, 7, 4, 0, 0, 0, 0, 0, 0, 0},
+      {-5, -1, 22, 15, 14, 7, 2, 9, 22, 0, 0, 0, 0, 0, 0},
+      {2, -43, 65, 16, 9, 14, 32, -3, 26, -14, 0, 0, 0, 0, 0},
+      {-2, -61, 2, -17, -23, -33, -30, -22, -5, 24, 33, 0, 0, 0, 0},
+      {-37, -42, 10, -23, 2, 9, 29, -31, 24, 57, 90, 0, 0, 0, 0},
+      {-15, -26, 21, 30, 34, -17, 10, -9, 25, 6, 47, 0, 0, 0, 0},
       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
-    337, // order units a nat
+    342, // order units a nat
 };
 // clang-format on
 
