@@ -265,7 +265,7 @@ TEST(LearnedData, ConcurrentSavesNeverInterleave) {
     for (auto& p : runs) p.send(games);
     for (auto& p : runs) {
         auto result = p.finish();
-        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     }
 
     std::string file = box.dna();
