@@ -68,7 +68,6 @@ void Board::reset(int size) {
     for (auto& row : threatCount_)
         for (int& n : row) n = 0;
     for (eval::Packed& sum : valueSum_) sum = 0;
-    crossSum_ = 0;
     for (int p : points_) {
         Cell& cell = cells_[p];
         for (int c = 0; c < 2; ++c) {
@@ -77,7 +76,6 @@ void Board::reset(int size) {
             classify(cell, c);
             tally(cell, c, 1);
         }
-        crossSum_ += eval::cross(cell.side[0].value, cell.side[1].value);
     }
 }
 
@@ -118,9 +116,6 @@ template <int D> void Board::refresh(Cell& cell) {
         if (now.threat != was.threat) {
             --threatCount_[c][was.threat];
             ++threatCount_[c][now.threat];
-            const eval::PointEntry them = cell.side[1 - c].value;
-            crossSum_ += c == 0 ? eval::cross(now, them) - eval::cross(was, them)
-                                : eval::cross(them, now) - eval::cross(them, was);
         }
         valueSum_[c] += eval::tables.line[shape] - eval::tables.line[before] +
                         eval::threatPair(now) - eval::threatPair(was);
@@ -170,10 +165,8 @@ void Board::place(int index, Stone c) {
     done.winnerBefore = winner_;
     std::memcpy(done.threatCount, threatCount_, sizeof threatCount_);
     std::memcpy(done.valueSum, valueSum_, sizeof valueSum_);
-    done.crossSum = crossSum_;
     if (winner_ == EMPTY && threat(index, c) == T_FIVE) winner_ = c;
     for (int k = 0; k < 2; ++k) tally(cell, k, -1);
-    crossSum_ -= eval::cross(cell.side[0].value, cell.side[1].value);
     stones_[index] = c;
     hash_ ^= zobrist(index, c);
     flip(index, c, saved_[static_cast<size_t>(moveCount_ - 1)]);
@@ -192,7 +185,6 @@ void Board::undo() {
             if (k != 0) cells_[index + k * kDirs[d]] = saved[d * 8 + keySlot(k)];
     std::memcpy(threatCount_, done.threatCount, sizeof threatCount_);
     std::memcpy(valueSum_, done.valueSum, sizeof valueSum_);
-    crossSum_ = done.crossSum;
     hash_ ^= zobrist(index, c);
     // The point's own shapes and values were kept while it was taken.
     stones_[index] = EMPTY;

@@ -103,8 +103,6 @@ void load(const Weights& fitted, const Scales& scales) {
     for (int a = 0; a < kThreatLevels; ++a)
         for (int b = 0; b < kThreatLevels; ++b) tables.initiative[a][b] = w.initiative[a][b];
     std::memcpy(tables.crowd, w.crowd, sizeof tables.crowd);
-    for (int b = 0; b < T_COUNT; ++b)
-        for (int a = 0; a < T_COUNT; ++a) tables.cross[b][a] = pack(w.cross[b][a], w.cross[a][b]);
     tables.tempo = w.tempo;
     tables.limit = w.limit;
 }
@@ -129,11 +127,10 @@ int32_t crowdValue(const Board& board, Stone c, Role r) {
 } // namespace
 
 int evaluate(const Board& board, Stone me) {
-    long v =
-        (board.valueSum(me, MOVER) - board.valueSum(other(me), WAITER) + board.crossSum(me) +
-         tables.tempo + tables.initiative[threatLevel(board, me)][threatLevel(board, other(me))] +
-         crowdValue(board, me, MOVER) - crowdValue(board, other(me), WAITER)) /
-        kUnit;
+    long v = (board.valueSum(me, MOVER) - board.valueSum(other(me), WAITER) + tables.tempo +
+              tables.initiative[threatLevel(board, me)][threatLevel(board, other(me))] +
+              crowdValue(board, me, MOVER) - crowdValue(board, other(me), WAITER)) /
+             kUnit;
     return static_cast<int>(std::clamp<long>(v, -tables.limit, tables.limit));
 }
 
@@ -154,7 +151,6 @@ Features features(const Board& board, Stone me) {
             auto [a, b] = strongestTwo(shapes);
             counts[int{S_COUNT} + int{T_COUNT} + a * S_COUNT + b] += sign;
         }
-        f[crossFeature(board.threat(p, me), board.threat(p, other(me)))] += 1;
     }
     f[2 * kRoleFeatures + threatLevel(board, me) * kThreatLevels + threatLevel(board, other(me))] =
         1;
@@ -181,8 +177,6 @@ std::array<double, kFeatures> params(const Weights& w) {
     for (int r = 0; r < 2; ++r)
         for (int t = 0; t < T_COUNT; ++t)
             for (int l = 1; l <= kCrowdLevels; ++l) p[crowdFeature(r, t, l)] = w.crowd[r][t][l - 1];
-    for (int a = 0; a < T_COUNT; ++a)
-        for (int b = 0; b < T_COUNT; ++b) p[crossFeature(a, b)] = w.cross[a][b];
     p[kFeatures - 1] = w.tempo;
     return p;
 }
@@ -208,8 +202,6 @@ Weights withParams(const Weights& base, const std::array<double, kFeatures>& p) 
         for (int t = 0; t < T_COUNT; ++t)
             for (int l = 1; l <= kCrowdLevels; ++l)
                 w.crowd[r][t][l - 1] = roundValue(p[crowdFeature(r, t, l)]);
-    for (int a = 0; a < T_COUNT; ++a)
-        for (int b = 0; b < T_COUNT; ++b) w.cross[a][b] = roundValue(p[crossFeature(a, b)]);
     w.tempo = roundValue(p[kFeatures - 1]);
     return w;
 }

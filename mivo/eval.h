@@ -55,10 +55,6 @@ struct Weights {
     // has: several points of a class are worth other than their sum (several open
     // threes make a double threat hard to stop).
     int32_t crowd[2][T_COUNT][kCrowdLevels];
-    // [the mover's threat][the waiter's], for each empty point: a point that
-    // threatens for one side while it blocks the other is worth other than its
-    // two halves.
-    int32_t cross[T_COUNT][T_COUNT];
 };
 
 // The values built into the engine (weights.cpp, written by tools/tune).
@@ -68,8 +64,7 @@ extern const Weights kWeights;
 // says what predicts a game's result at a few thousand nodes; these are tuned in
 // games at real depths, so they live apart from the file the tool writes. The
 // defaults are the engine as it plays. The initiative's scale takes the crowd
-// table too: both are once-per-position threat terms. The cross table has no
-// scale: it plays as fitted.
+// table too: both are once-per-position threat terms.
 struct Scales {
     int line[2] = {100, 100};   // [role]
     int threat[2] = {100, 100}; // [role]
@@ -154,9 +149,6 @@ struct Tables {
     PointEntry point[kPointKeys];
     Packed line[S_COUNT];
     Packed threatPair[T_COUNT * kPairs]; // the threat's weight and the pair's, by both
-    // [black's threat][white's]: the cross weight with black to move in the low
-    // half, with white to move in the high one.
-    Packed cross[T_COUNT][T_COUNT];
     int32_t initiative[kThreatLevels][kThreatLevels];
     int32_t crowd[2][T_COUNT][kCrowdLevels];
     int tempo;
@@ -175,10 +167,6 @@ inline Packed threatPair(PointEntry e) {
     std::memcpy(&index, &e.pair, sizeof index);
     return tables.threatPair[index];
 }
-// A point's cross value from black's entry and white's, packed as in Tables::cross.
-inline Packed cross(PointEntry black, PointEntry white) {
-    return tables.cross[black.threat][white.threat];
-}
 // The values of a point with these four shapes and their entry.
 inline Packed value(const uint8_t shapes[4], PointEntry e) {
     return tables.line[shapes[0]] + tables.line[shapes[1]] + tables.line[shapes[2]] +
@@ -191,23 +179,16 @@ int evaluate(const Board& board, Stone me);
 // A position's features for a linear fit: the score before rounding and bounds is
 // the dot product with the parameters (params), over kUnit. Waiter counts enter
 // negated, the initiative's cell is 1 after them, then the crowd cells (the
-// waiter's negated), then the cross counts, and the last feature is 1, for the
-// tempo.
+// waiter's negated), and the last feature is 1, for the tempo.
 inline constexpr int kPairFeatures = int{S_COUNT} * int{S_COUNT};
 inline constexpr int kRoleFeatures = int{S_COUNT} + int{T_COUNT} + kPairFeatures;
 inline constexpr int kInitiativeFeatures = kThreatLevels * kThreatLevels;
 inline constexpr int kCrowdFeatures = 2 * int{T_COUNT} * kCrowdLevels;
 inline constexpr int kCrowdBase = 2 * kRoleFeatures + kInitiativeFeatures;
-inline constexpr int kCrossBase = kCrowdBase + kCrowdFeatures;
-inline constexpr int kCrossFeatures = int{T_COUNT} * int{T_COUNT};
-inline constexpr int kFeatures = kCrossBase + kCrossFeatures + 1;
+inline constexpr int kFeatures = kCrowdBase + kCrowdFeatures + 1;
 // The feature of a crowd cell: role, threat class, and level from 1.
 constexpr size_t crowdFeature(int role, int threat, int level) {
     return static_cast<size_t>(kCrowdBase + (role * T_COUNT + threat) * kCrowdLevels + level - 1);
-}
-// The feature of a cross cell: the mover's threat, the waiter's.
-constexpr size_t crossFeature(int moverThreat, int waiterThreat) {
-    return static_cast<size_t>(kCrossBase + moverThreat * T_COUNT + waiterThreat);
 }
 using Features = std::array<int, kFeatures>;
 Features features(const Board& board, Stone me);

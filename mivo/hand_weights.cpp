@@ -15,7 +15,6 @@ const Weights kHandWeights = {
     {}, // no pairs
     {}, // no initiative
     {}, // no crowds
-    {}, // no cross values
 };
 
 } // namespace mivo::eval

@@ -1,10 +1,9 @@
 // The evaluation's values, in 64ths of a score point, written by tools/tune
 // (seed 1); do not edit.
-// From 4 x 16000 self-play games: tools/tune/reproduce 1 16000; all but the cross table from the first 3
-// 64000 games, 422468 positions fitted, 46276 held out
-// log loss held out: hand-set 0.8402 (0.6375 at its best scale, 1/3.9), fitted 0.5527
-// log loss held out on the scores (11354 positions, 1006 points 90%): hand-set 0.6319 at its best scale, fitted 0.5627
-// log loss fitted positions: hand-set 0.6409, fitted 0.5546
+// From 3 x 16000 self-play games: tools/tune/reproduce 1 16000
+// 48000 games, 312979 positions fitted, 34691 held out
+// log loss held out: hand-set 0.8488 (0.6390 at its best scale, 1/4.0), fitted 0.5562
+// log loss fitted positions: hand-set 0.6422, fitted 0.5534
 #include "eval.h"
 
 namespace mivo::eval {
@@ -80,16 +79,6 @@ const Weights kWeights = {
       {4137, 3069, 5528},
       {543, 1593, 11125},
       {0, 0, 0}}},
-    // cross: [the mover's threat][the waiter's], as above
-    {{0, -14, 7, -406, 145, -109, -734, -611, 0},
-     {-54, 130, -579, -1713, 230, 815, 2552, 2839, 0},
-     {-163, 877, 369, 1744, 357, 175, 1318, 5413, 0},
-     {-560, 2429, -514, -2490, -3315, -1751, 4887, 9924, 0},
-     {-163, -159, 682, 5235, 748, 3864, 7888, 4477, 0},
-     {-289, 1663, 1104, 5118, 288, 4527, 11962, 8272, 0},
-     {-2511, -2663, -4739, 5690, -7107, -712, -12188, 2134, 0},
-     {0, 0, 0, 0, 0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0, 0, 0, 0, 0}},
 };
 // clang-format on
 

@@ -1,13 +1,8 @@
 // The fitting tool: a logistic fit of the evaluation to self-play positions,
 // written out as the engine's weights.
 //
-//   tune --data FILE [--data FILE ...] [--base-data FILE ...] [--played-with FILE ...]
-//        [--seed S] [--ridge R] [--lambda L] [--score-scale K] [--out PATH] [--note TEXT]
-//
-// Every value but the cross table is fitted to the --base-data games (the --data
-// games when none are given), then the cross table alone to the --data games with
-// the rest held, so that the values move ordering reads can stay those of an
-// earlier fit.
+//   tune --data FILE [--data FILE ...] [--played-with FILE ...] [--seed S]
+//        [--ridge R] [--lambda L] [--score-scale K] [--out PATH] [--note TEXT]
 //
 // Each position is fitted to lambda * its game's result + (1 - lambda) *
 // sigmoid(the search's score there), where the games recorded one (lambda 1: the
@@ -35,9 +30,9 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: tune --data FILE [--data FILE ...] [--base-data FILE ...]\n"
-               "            [--played-with FILE ...] [--seed S] [--ridge R] [--lambda L]\n"
-               "            [--score-scale K] [--out PATH] [--note TEXT]\n",
+    std::fputs("usage: tune --data FILE [--data FILE ...] [--played-with FILE ...] [--seed S]\n"
+               "            [--ridge R] [--lambda L] [--score-scale K] [--out PATH] "
+               "[--note TEXT]\n",
                stderr);
     return 2;
 }
@@ -60,7 +55,7 @@ double perPoint(double k) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> data, earlier, baseData;
+    std::vector<std::string> data, earlier;
     uint64_t seed = 1;
     std::string out, note;
     double ridge = tune::kRidge, lambda = 1, scoreK = 0;
@@ -72,8 +67,6 @@ int main(int argc, char** argv) {
             data.push_back(v);
         else if (a == "--played-with")
             earlier.push_back(v);
-        else if (a == "--base-data")
-            baseData.push_back(v);
         else if (a == "--seed") {
             try {
                 seed = std::stoull(v);
@@ -121,15 +114,7 @@ int main(int argc, char** argv) {
         using mivo::eval::Weights;
         tune::Params handP = mivo::eval::params(mivo::eval::kHandWeights);
         double handScale = tune::bestScale(d.train, handP);
-        // The values but the cross table from the base games, then the cross table on
-        // top of them from these.
-        Weights w = tune::fitCross(
-            d,
-            baseData.empty() ? tune::fitWeights(d, ridge)
-                             : tune::fitWeights(tune::samplesOf(tune::readGameFiles(baseData), seed,
-                                                                tune::kHeldOutOneIn),
-                                                ridge),
-            ridge);
+        Weights w = tune::fitWeights(d, ridge);
         tune::Params fitted = mivo::eval::params(w);
         std::snprintf(line, sizeof line, "%zu games, %zu positions fitted, %zu held out\n", d.games,
                       d.train.size(), d.heldOut.size());
