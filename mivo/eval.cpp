@@ -105,7 +105,8 @@ void load(const Weights& fitted, const Scales& scales) {
     std::memcpy(tables.crowd, w.crowd, sizeof tables.crowd);
     for (int b = 0; b < S_COUNT; ++b)
         for (int a = 0; a < S_COUNT; ++a)
-            tables.cross[b * kPairStride + a] = pack(w.cross[b][a], w.cross[a][b]);
+            tables.cross[b * kPairStride + a] =
+                a < kCrossShapes && b < kCrossShapes ? pack(w.cross[b][a], w.cross[a][b]) : 0;
     tables.tempo = w.tempo;
     tables.limit = w.limit;
 }
@@ -161,7 +162,9 @@ Features features(const Board& board, Stone me) {
             auto [a, b] = strongestTwo(shapes);
             counts[int{S_COUNT} + int{T_COUNT} + a * S_COUNT + b] += sign;
         }
-        f[crossFeature(strongest(board, p, me), strongest(board, p, other(me)))] += 1;
+        if (int a = strongest(board, p, me), b = strongest(board, p, other(me));
+            a < kCrossShapes && b < kCrossShapes)
+            f[crossFeature(a, b)] += 1;
     }
     f[2 * kRoleFeatures + threatLevel(board, me) * kThreatLevels + threatLevel(board, other(me))] =
         1;

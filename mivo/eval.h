@@ -60,6 +60,9 @@ struct Weights {
     // two halves.
     int32_t cross[S_COUNT][S_COUNT];
 };
+// The cross table leaves out the points where either side makes a four or more:
+// those the search's tactics see.
+inline constexpr int kCrossShapes = S_B4;
 
 // The values built into the engine (weights.cpp, written by tools/tune).
 extern const Weights kWeights;
