@@ -1,9 +1,10 @@
 // The evaluation's values, in 64ths of a score point, written by tools/tune
 // (seed 1); do not edit.
-// From 3 x 16000 self-play games: tools/tune/reproduce 1 16000
-// 48000 games, 312979 positions fitted, 34691 held out
-// log loss held out: hand-set 0.8488 (0.6390 at its best scale, 1/4.0), fitted 0.5562
-// log loss fitted positions: hand-set 0.6422, fitted 0.5534
+// From 4 x 16000 self-play games: tools/tune/reproduce 1 16000; all but the cross table from the first 3
+// 64000 games, 422468 positions fitted, 46276 held out
+// log loss held out: hand-set 0.8402 (0.6375 at its best scale, 1/3.9), fitted 0.5495
+// log loss held out on the scores (11354 positions, 1006 points 90%): hand-set 0.6319 at its best scale, fitted 0.5636
+// log loss fitted positions: hand-set 0.6409, fitted 0.5520
 #include "eval.h"
 
 namespace mivo::eval {
@@ -79,6 +80,22 @@ const Weights kWeights = {
       {4137, 3069, 5528},
       {543, 1593, 11125},
       {0, 0, 0}}},
+    // cross: [the mover's strongest line shape][the waiter's], as above
+    {{-2, 0, 0, 17, -329, -173, 42, 614, 111, 557, 247, 1500, 586, -192, 0},
+     {0, 55, 0, -99, 467, -106, -332, -977, 679, -1171, -1434, -739, 1782, -1236, 0},
+     {0, 0, -2, 3, -29, -127, 33, -232, 10, -556, -415, -151, -197, -621, 0},
+     {-159, 130, 23, 77, 140, 378, -418, 43, 11, -120, -350, 746, -830, -613, 0},
+     {278, -254, 51, 27, -59, -139, -105, -457, -30, 269, -246, 625, -462, 590, 0},
+     {-94, 323, 96, -228, 172, -20, -125, 59, 3, 139, -462, 153, -1193, -796, 0},
+     {24, 542, -32, 551, 40, 290, 0, 266, -107, 603, 309, -110, -365, -1354, 0},
+     {-789, 1121, 876, -135, 402, 322, -90, -153, -648, 572, -820, 270, -108, 1389, 0},
+     {-121, -546, -34, 2, -133, 182, -71, 637, -24, 1051, -47, 976, -600, 411, 0},
+     {391, 1112, 362, 316, -566, 38, -124, -701, -718, 469, -226, -57, 621, 5426, 0},
+     {-637, 70, -152, 257, -154, 756, -276, 506, -152, 682, -191, -38, 416, 3220, 0},
+     {-715, 535, 155, -464, -867, -237, -133, -307, -890, 1685, 965, 2022, 4035, 11223, 0},
+     {-1011, -2516, 31, 840, -9, 791, -104, 520, 261, 1769, -528, -848, 1084, 626, 0},
+     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
 };
 // clang-format on
 

@@ -45,6 +45,38 @@ TEST(Fit, LeavesWhatTheDataDoesNotShowAtThePrior) {
     EXPECT_NEAR(fit(s, prior, 1e-3)[5], 123, 1e-6);
 }
 
+// Held parameters keep the prior exactly, however the data pulls at them; the
+// free ones fit what the held ones leave.
+TEST(Fit, HoldsWhatItIsNotFreeToMove) {
+    std::mt19937 rng(11);
+    Params truth, prior;
+    for (size_t j = 0; j < truth.size(); ++j) {
+        truth[j] = static_cast<double>(static_cast<int>(rng() % 61) - 30);
+        prior[j] = j % 3 ? truth[j] : 0; // some of the held ones wrong
+    }
+    const Free free = crossOnly();
+    for (size_t j = 0; j < prior.size(); ++j)
+        if (free[j]) prior[j] = 0;
+    Samples s;
+    for (int i = 0; i < 3000; ++i) {
+        mivo::eval::Features f;
+        for (int& v : f) v = static_cast<int>(rng() % 41) - 20;
+        double dot = 0;
+        for (size_t j = 0; j < f.size(); ++j) dot += f[j] * truth[j];
+        s.add(f, winProbability(dot));
+    }
+    Params found = fit(s, prior, 1e-9, 30, free);
+    double moved = 0;
+    for (size_t j = 0; j < found.size(); ++j) {
+        if (!free[j])
+            EXPECT_EQ(found[j], prior[j]) << j;
+        else
+            moved += std::abs(found[j]);
+    }
+    EXPECT_GT(moved, 0);
+    EXPECT_LT(logLoss(s, found), logLoss(s, prior));
+}
+
 TEST(Games, LineRoundTrip) {
     Game g;
     g.size = 15;

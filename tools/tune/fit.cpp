@@ -169,7 +169,26 @@ Samples scored(const Samples& s) {
     return out;
 }
 
-Params fit(const Samples& s, const Params& prior, double ridge, int iterations) {
+Free everyParameter() {
+    Free f;
+    f.fill(true);
+    return f;
+}
+
+Free allButCross() {
+    Free f = everyParameter();
+    for (int j = 0; j < mivo::eval::kCrossFeatures; ++j)
+        f[static_cast<size_t>(mivo::eval::kCrossBase + j)] = false;
+    return f;
+}
+
+Free crossOnly() {
+    Free f = allButCross();
+    for (bool& b : f) b = !b;
+    return f;
+}
+
+Params fit(const Samples& s, const Params& prior, double ridge, int iterations, const Free& free) {
     const double n = static_cast<double>(std::max<size_t>(1, s.size()));
     Params scale2{}; // the mean square of each feature on the score's scale
     for (size_t i = 0; i < s.size(); ++i)
@@ -194,7 +213,7 @@ Params fit(const Samples& s, const Params& prior, double ridge, int iterations) 
             double h1 = q * (1 - q) * kPerUnit * kPerUnit / n;
             nonzero.clear();
             for (size_t j = 0; j < kN; ++j)
-                if (x[j] != 0) nonzero.push_back(j);
+                if (x[j] != 0 && free[j]) nonzero.push_back(j);
             for (size_t a = 0; a < nonzero.size(); ++a) {
                 size_t j = nonzero[a];
                 grad[j] += g1 * x[j];
@@ -204,7 +223,7 @@ Params fit(const Samples& s, const Params& prior, double ridge, int iterations) 
         }
         for (size_t j = 0; j < kN; ++j) {
             grad[j] += lambda[j] * (w[j] - prior[j]);
-            hess[j * kN + j] += lambda[j];
+            hess[j * kN + j] += free[j] ? lambda[j] : 1; // a held one's step is 0
             for (size_t k = 0; k < j; ++k) hess[k * kN + j] = hess[j * kN + k];
         }
         Params step = solve(hess, grad);
@@ -246,10 +265,18 @@ mivo::eval::Weights fitWeights(const DataSet& d, double ridge) {
     Params prior = mivo::eval::params(hand);
     double scale = bestScale(d.train, prior);
     for (double& v : prior) v *= scale;
-    Weights w = mivo::eval::withParams(hand, fit(d.train, prior, ridge));
+    Weights w = mivo::eval::withParams(hand, fit(d.train, prior, ridge, 30, allButCross()));
     w.orderDivisor = orderDivisorFor(w);
     w.limit = kLimit;
     return w;
+}
+
+mivo::eval::Weights fitCross(const DataSet& d, const mivo::eval::Weights& base, double ridge) {
+    mivo::eval::Weights from = base;
+    for (auto& row : from.cross)
+        for (int32_t& v : row) v = 0;
+    return mivo::eval::withParams(from,
+                                  fit(d.train, mivo::eval::params(from), ridge, 30, crossOnly()));
 }
 
 } // namespace tune

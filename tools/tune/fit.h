@@ -55,9 +55,17 @@ void blend(Samples& s, double lambda, double c);
 // Only the samples with a score.
 Samples scored(const Samples& s);
 
+// Which parameters a fit may move; the others stay at the prior.
+using Free = std::array<bool, mivo::eval::kFeatures>;
+// Every parameter, every one but the cross table's, or the cross table's alone.
+Free everyParameter();
+Free allButCross();
+Free crossOnly();
+
 // Newton's method on the log loss with a ridge towards prior, scaled to each
 // feature, so that what the data leaves open stays as the prior has it.
-Params fit(const Samples& s, const Params& prior, double ridge, int iterations = 30);
+Params fit(const Samples& s, const Params& prior, double ridge, int iterations = 30,
+           const Free& free = everyParameter());
 
 inline constexpr unsigned kHeldOutOneIn = 10;
 inline constexpr double kRidge = 3e-3;
@@ -68,7 +76,11 @@ inline constexpr int32_t kLimit = 20000;
 std::vector<Game> readGameFiles(const std::vector<std::string>& paths);
 
 // The engine's weights fitted to d's training positions: the prior is the
-// hand-set values at their best scale on them.
+// hand-set values at their best scale on them. The cross table stays 0.
 mivo::eval::Weights fitWeights(const DataSet& d, double ridge = kRidge);
+// base with its cross table alone fitted to d's training positions, from 0, every
+// other value held: the values move ordering reads stay those of base.
+mivo::eval::Weights fitCross(const DataSet& d, const mivo::eval::Weights& base,
+                             double ridge = kRidge);
 
 } // namespace tune

@@ -1,8 +1,13 @@
 // The fitting tool: a logistic fit of the evaluation to self-play positions,
 // written out as the engine's weights.
 //
-//   tune --data FILE [--data FILE ...] [--played-with FILE ...] [--seed S]
-//        [--ridge R] [--lambda L] [--score-scale K] [--out PATH] [--note TEXT]
+//   tune --data FILE [--data FILE ...] [--base-data FILE ...] [--played-with FILE ...]
+//        [--seed S] [--ridge R] [--lambda L] [--score-scale K] [--out PATH] [--note TEXT]
+//
+// Every value but the cross table is fitted to the --base-data games (the --data
+// games when none are given), then the cross table alone to the --data games with
+// the rest held, so that the values move ordering reads can stay those of an
+// earlier fit.
 //
 // Each position is fitted to lambda * its game's result + (1 - lambda) *
 // sigmoid(the search's score there), where the games recorded one (lambda 1: the
@@ -30,9 +35,9 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: tune --data FILE [--data FILE ...] [--played-with FILE ...] [--seed S]\n"
-               "            [--ridge R] [--lambda L] [--score-scale K] [--out PATH] "
-               "[--note TEXT]\n",
+    std::fputs("usage: tune --data FILE [--data FILE ...] [--base-data FILE ...]\n"
+               "            [--played-with FILE ...] [--seed S] [--ridge R] [--lambda L]\n"
+               "            [--score-scale K] [--out PATH] [--note TEXT]\n",
                stderr);
     return 2;
 }
@@ -55,7 +60,7 @@ double perPoint(double k) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> data, earlier;
+    std::vector<std::string> data, earlier, baseData;
     uint64_t seed = 1;
     std::string out, note;
     double ridge = tune::kRidge, lambda = 1, scoreK = 0;
@@ -67,6 +72,8 @@ int main(int argc, char** argv) {
             data.push_back(v);
         else if (a == "--played-with")
             earlier.push_back(v);
+        else if (a == "--base-data")
+            baseData.push_back(v);
         else if (a == "--seed") {
             try {
                 seed = std::stoull(v);
@@ -114,7 +121,15 @@ int main(int argc, char** argv) {
         using mivo::eval::Weights;
         tune::Params handP = mivo::eval::params(mivo::eval::kHandWeights);
         double handScale = tune::bestScale(d.train, handP);
-        Weights w = tune::fitWeights(d, ridge);
+        // The values but the cross table from the base games, then the cross table on
+        // top of them from these.
+        Weights w = tune::fitCross(
+            d,
+            baseData.empty() ? tune::fitWeights(d, ridge)
+                             : tune::fitWeights(tune::samplesOf(tune::readGameFiles(baseData), seed,
+                                                                tune::kHeldOutOneIn),
+                                                ridge),
+            ridge);
         tune::Params fitted = mivo::eval::params(w);
         std::snprintf(line, sizeof line, "%zu games, %zu positions fitted, %zu held out\n", d.games,
                       d.train.size(), d.heldOut.size());
