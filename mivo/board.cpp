@@ -106,14 +106,11 @@ void Board::classify(Cell& cell, int c) {
 // needs its threat and values looked up again, by its point key moved by that
 // one shape.
 template <int D> void Board::refresh(Cell& cell) {
-    const eval::PointEntry black = cell.side[0].value, white = cell.side[1].value;
-    bool changed = false;
     for (int c = 0; c < 2; ++c) {
         Side& side = cell.side[c];
         auto shape = patterns::shapeTable[cell.key[D]][c];
         const uint8_t before = side.shape[D];
         if (shape == before) continue;
-        changed = true;
         const eval::PointEntry was = side.value;
         side.pointKey = static_cast<uint16_t>(side.pointKey + (shape - before) * kLineWeight[D]);
         side.shape[D] = shape;
@@ -121,15 +118,14 @@ template <int D> void Board::refresh(Cell& cell) {
         if (now.threat != was.threat) {
             --threatCount_[c][was.threat];
             ++threatCount_[c][now.threat];
+            const eval::PointEntry them = cell.side[1 - c].value;
+            crossSum_ += c == 0 ? eval::cross(now, them) - eval::cross(was, them)
+                                : eval::cross(them, now) - eval::cross(them, was);
         }
         valueSum_[c] += eval::tables.line[shape] - eval::tables.line[before] +
                         eval::threatPair(now) - eval::threatPair(was);
         side.value = now;
     }
-    // Most updates change neither colour's shape here.
-    if (changed)
-        crossSum_ +=
-            eval::cross(cell.side[0].value, cell.side[1].value) - eval::cross(black, white);
 }
 
 namespace {

@@ -91,21 +91,20 @@ void load(const Weights& fitted, const Scales& scales) {
     for (int key = 0; key < kPointKeys; ++key) {
         PointClasses c = classesOf(key);
         tables.point[key] = {static_cast<int16_t>(std::clamp(valueOrder(w, key), -32000, 32000)),
-                             static_cast<uint8_t>(c.strongest * kPairStride + c.second), c.threat};
+                             static_cast<uint8_t>(c.strongest * S_COUNT + c.second), c.threat};
     }
     for (int s = 0; s < S_COUNT; ++s) tables.line[s] = pack(w.line[MOVER][s], w.line[WAITER][s]);
     for (int t = 0; t < T_COUNT; ++t)
         for (int a = 0; a < S_COUNT; ++a)
             for (int b = 0; b < S_COUNT; ++b)
-                tables.threatPair[t * kPairs + a * kPairStride + b] =
+                tables.threatPair[t * kPairs + a * S_COUNT + b] =
                     pack(w.threat[MOVER][t] + w.pair[MOVER][a][b],
                          w.threat[WAITER][t] + w.pair[WAITER][a][b]);
     for (int a = 0; a < kThreatLevels; ++a)
         for (int b = 0; b < kThreatLevels; ++b) tables.initiative[a][b] = w.initiative[a][b];
     std::memcpy(tables.crowd, w.crowd, sizeof tables.crowd);
-    for (int b = 0; b < S_COUNT; ++b)
-        for (int a = 0; a < S_COUNT; ++a)
-            tables.cross[b * kPairStride + a] = pack(w.cross[b][a], w.cross[a][b]);
+    for (int b = 0; b < T_COUNT; ++b)
+        for (int a = 0; a < T_COUNT; ++a) tables.cross[b][a] = pack(w.cross[b][a], w.cross[a][b]);
     tables.tempo = w.tempo;
     tables.limit = w.limit;
 }
@@ -119,12 +118,6 @@ int threatLevel(const Board& board, Stone c) {
 namespace {
 // The built-in values are there before any board is made.
 const bool kLoaded = (load(kWeights), true);
-
-int strongest(const Board& board, int p, Stone c) {
-    uint8_t shapes[4];
-    for (int d = 0; d < 4; ++d) shapes[d] = board.shape(p, d, c);
-    return strongestTwo(shapes).first;
-}
 
 int32_t crowdValue(const Board& board, Stone c, Role r) {
     int32_t v = 0;
@@ -161,7 +154,7 @@ Features features(const Board& board, Stone me) {
             auto [a, b] = strongestTwo(shapes);
             counts[int{S_COUNT} + int{T_COUNT} + a * S_COUNT + b] += sign;
         }
-        f[crossFeature(strongest(board, p, me), strongest(board, p, other(me)))] += 1;
+        f[crossFeature(board.threat(p, me), board.threat(p, other(me)))] += 1;
     }
     f[2 * kRoleFeatures + threatLevel(board, me) * kThreatLevels + threatLevel(board, other(me))] =
         1;
@@ -188,8 +181,8 @@ std::array<double, kFeatures> params(const Weights& w) {
     for (int r = 0; r < 2; ++r)
         for (int t = 0; t < T_COUNT; ++t)
             for (int l = 1; l <= kCrowdLevels; ++l) p[crowdFeature(r, t, l)] = w.crowd[r][t][l - 1];
-    for (int a = 0; a < S_COUNT; ++a)
-        for (int b = 0; b < S_COUNT; ++b) p[crossFeature(a, b)] = w.cross[a][b];
+    for (int a = 0; a < T_COUNT; ++a)
+        for (int b = 0; b < T_COUNT; ++b) p[crossFeature(a, b)] = w.cross[a][b];
     p[kFeatures - 1] = w.tempo;
     return p;
 }
@@ -215,8 +208,8 @@ Weights withParams(const Weights& base, const std::array<double, kFeatures>& p) 
         for (int t = 0; t < T_COUNT; ++t)
             for (int l = 1; l <= kCrowdLevels; ++l)
                 w.crowd[r][t][l - 1] = roundValue(p[crowdFeature(r, t, l)]);
-    for (int a = 0; a < S_COUNT; ++a)
-        for (int b = 0; b < S_COUNT; ++b) w.cross[a][b] = roundValue(p[crossFeature(a, b)]);
+    for (int a = 0; a < T_COUNT; ++a)
+        for (int b = 0; b < T_COUNT; ++b) w.cross[a][b] = roundValue(p[crossFeature(a, b)]);
     w.tempo = roundValue(p[kFeatures - 1]);
     return w;
 }

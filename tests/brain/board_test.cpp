@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <random>
 
 namespace {
@@ -36,16 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"X.OO.X.........", 1, L_NONE}, LineCase{"...............", 7, L_F1},
                       LineCase{".............OO", 12, L_B3}, LineCase{"....O..........", 5, L_F2}));
 
-// The cross sum with c to move, counted from the shapes of every empty point.
+// The cross sum with c to move, counted from the threats of every empty point.
 long crossRecount(const Board& b, Stone c) {
-    auto strongest = [&](int p, Stone s) {
-        int top = 0;
-        for (int d = 0; d < 4; ++d) top = std::max<int>(top, b.shape(p, d, s));
-        return top;
-    };
     long sum = 0;
     for (int p : b.points())
-        if (b.empty(p)) sum += eval::kWeights.cross[strongest(p, c)][strongest(p, other(c))];
+        if (b.empty(p)) sum += eval::kWeights.cross[b.threat(p, c)][b.threat(p, other(c))];
     return sum;
 }
 

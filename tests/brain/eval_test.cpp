@@ -137,9 +137,9 @@ TEST(Evaluation, FeaturesAndRebuiltTablesGiveTheScore) {
     changed.crowd[eval::MOVER][T_F3][2] = 400;
     changed.crowd[eval::WAITER][T_F3][0] = -90;
     changed.crowd[eval::WAITER][T_B4][1] = 250;
-    changed.cross[S_F3][S_F1] = 500; // not the cell's mirror, so that the order shows
-    changed.cross[S_F1][S_F3] = -200;
-    changed.cross[S_F2X][S_B3] = 90;
+    changed.cross[T_F3][T_NONE] = 500; // not the cell's mirror, so that the order shows
+    changed.cross[T_NONE][T_F3] = -200;
+    changed.cross[T_B4][T_F3] = 90;
     for (const eval::Weights& w : {eval::kWeights, eval::kHandWeights, changed}) {
         eval::load(w, eval::kAsFitted);
         for (const Game& g : randomGames()) {
@@ -222,7 +222,7 @@ TEST(Evaluation, AScaleChangesOnlyItsGroupsShare) {
     eval::load(eval::kWeights);
 }
 
-// A point's cross cell is [the mover's strongest shape][the waiter's]: with the
+// A point's cross cell is [the mover's threat][the waiter's]: with the
 // other side to move the same points count in the mirrored cells.
 TEST(Evaluation, CrossCountsMirrorWithTheSideToMove) {
     bool reached = false;
@@ -230,15 +230,15 @@ TEST(Evaluation, CrossCountsMirrorWithTheSideToMove) {
         Board b = replay(g);
         auto black = eval::features(b, BLACK), white = eval::features(b, WHITE);
         long points = 0;
-        for (int a = 0; a < S_COUNT; ++a)
-            for (int w = 0; w < S_COUNT; ++w) {
+        for (int a = 0; a < T_COUNT; ++a)
+            for (int w = 0; w < T_COUNT; ++w) {
                 EXPECT_EQ(black[eval::crossFeature(a, w)], white[eval::crossFeature(w, a)]);
                 points += black[eval::crossFeature(a, w)];
                 reached |= a != w && black[eval::crossFeature(a, w)] > 0;
             }
         EXPECT_EQ(points, static_cast<long>(b.points().size()) - b.stones());
     }
-    EXPECT_TRUE(reached) << "no point where the sides' strongest shapes differ";
+    EXPECT_TRUE(reached) << "no point where the sides' threats differ";
 }
 
 // At 100 every weight is as the tool wrote it.
