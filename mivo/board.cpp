@@ -68,6 +68,7 @@ void Board::reset(int size) {
     for (auto& row : threatCount_)
         for (int& n : row) n = 0;
     for (eval::Packed& sum : valueSum_) sum = 0;
+    crossSum_ = 0;
     for (int p : points_) {
         Cell& cell = cells_[p];
         for (int c = 0; c < 2; ++c) {
@@ -76,6 +77,7 @@ void Board::reset(int size) {
             classify(cell, c);
             tally(cell, c, 1);
         }
+        crossSum_ += eval::cross(cell.side[0].value, cell.side[1].value);
     }
 }
 
@@ -104,11 +106,14 @@ void Board::classify(Cell& cell, int c) {
 // needs its threat and values looked up again, by its point key moved by that
 // one shape.
 template <int D> void Board::refresh(Cell& cell) {
+    const eval::PointEntry black = cell.side[0].value, white = cell.side[1].value;
+    bool changed = false;
     for (int c = 0; c < 2; ++c) {
         Side& side = cell.side[c];
         auto shape = patterns::shapeTable[cell.key[D]][c];
         const uint8_t before = side.shape[D];
         if (shape == before) continue;
+        changed = true;
         const eval::PointEntry was = side.value;
         side.pointKey = static_cast<uint16_t>(side.pointKey + (shape - before) * kLineWeight[D]);
         side.shape[D] = shape;
@@ -121,6 +126,10 @@ template <int D> void Board::refresh(Cell& cell) {
                         eval::threatPair(now) - eval::threatPair(was);
         side.value = now;
     }
+    // Most updates change neither colour's shape here.
+    if (changed)
+        crossSum_ +=
+            eval::cross(cell.side[0].value, cell.side[1].value) - eval::cross(black, white);
 }
 
 namespace {
@@ -165,8 +174,10 @@ void Board::place(int index, Stone c) {
     done.winnerBefore = winner_;
     std::memcpy(done.threatCount, threatCount_, sizeof threatCount_);
     std::memcpy(done.valueSum, valueSum_, sizeof valueSum_);
+    done.crossSum = crossSum_;
     if (winner_ == EMPTY && threat(index, c) == T_FIVE) winner_ = c;
     for (int k = 0; k < 2; ++k) tally(cell, k, -1);
+    crossSum_ -= eval::cross(cell.side[0].value, cell.side[1].value);
     stones_[index] = c;
     hash_ ^= zobrist(index, c);
     flip(index, c, saved_[static_cast<size_t>(moveCount_ - 1)]);
@@ -185,6 +196,7 @@ void Board::undo() {
             if (k != 0) cells_[index + k * kDirs[d]] = saved[d * 8 + keySlot(k)];
     std::memcpy(threatCount_, done.threatCount, sizeof threatCount_);
     std::memcpy(valueSum_, done.valueSum, sizeof valueSum_);
+    crossSum_ = done.crossSum;
     hash_ ^= zobrist(index, c);
     // The point's own shapes and values were kept while it was taken.
     stones_[index] = EMPTY;

@@ -79,6 +79,11 @@ class Board {
         return r == eval::MOVER ? eval::mover(valueSum_[c - 1]) : eval::waiter(valueSum_[c - 1]);
     }
 
+    // The sum of the empty points' cross values with c to move.
+    long crossSum(Stone c) const {
+        return c == BLACK ? eval::mover(crossSum_) : eval::waiter(crossSum_);
+    }
+
     // All points of the board, row by row.
     const std::vector<int16_t>& points() const { return points_; }
     int moveAt(int i) const { return history_[static_cast<size_t>(i)].index; }
@@ -106,6 +111,7 @@ class Board {
         Stone winnerBefore;
         int threatCount[2][T_COUNT];
         eval::Packed valueSum[2];
+        eval::Packed crossSum;
     };
     // The cells of the four lines through a placed stone, as they were: an undo
     // copies them back instead of working the keys and shapes out again.
@@ -136,6 +142,7 @@ class Board {
     std::vector<int16_t> points_;
     int threatCount_[2][T_COUNT] = {};
     eval::Packed valueSum_[2] = {};
+    eval::Packed crossSum_ = 0; // as Tables::cross packs it
 };
 
 // Fixed keys, the same in every run and on every machine.

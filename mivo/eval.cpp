@@ -91,18 +91,21 @@ void load(const Weights& fitted, const Scales& scales) {
     for (int key = 0; key < kPointKeys; ++key) {
         PointClasses c = classesOf(key);
         tables.point[key] = {static_cast<int16_t>(std::clamp(valueOrder(w, key), -32000, 32000)),
-                             static_cast<uint8_t>(c.strongest * S_COUNT + c.second), c.threat};
+                             static_cast<uint8_t>(c.strongest * kPairStride + c.second), c.threat};
     }
     for (int s = 0; s < S_COUNT; ++s) tables.line[s] = pack(w.line[MOVER][s], w.line[WAITER][s]);
     for (int t = 0; t < T_COUNT; ++t)
         for (int a = 0; a < S_COUNT; ++a)
             for (int b = 0; b < S_COUNT; ++b)
-                tables.threatPair[t * kPairs + a * S_COUNT + b] =
+                tables.threatPair[t * kPairs + a * kPairStride + b] =
                     pack(w.threat[MOVER][t] + w.pair[MOVER][a][b],
                          w.threat[WAITER][t] + w.pair[WAITER][a][b]);
     for (int a = 0; a < kThreatLevels; ++a)
         for (int b = 0; b < kThreatLevels; ++b) tables.initiative[a][b] = w.initiative[a][b];
     std::memcpy(tables.crowd, w.crowd, sizeof tables.crowd);
+    for (int b = 0; b < S_COUNT; ++b)
+        for (int a = 0; a < S_COUNT; ++a)
+            tables.cross[b * kPairStride + a] = pack(w.cross[b][a], w.cross[a][b]);
     tables.tempo = w.tempo;
     tables.limit = w.limit;
 }
@@ -117,6 +120,12 @@ namespace {
 // The built-in values are there before any board is made.
 const bool kLoaded = (load(kWeights), true);
 
+int strongest(const Board& board, int p, Stone c) {
+    uint8_t shapes[4];
+    for (int d = 0; d < 4; ++d) shapes[d] = board.shape(p, d, c);
+    return strongestTwo(shapes).first;
+}
+
 int32_t crowdValue(const Board& board, Stone c, Role r) {
     int32_t v = 0;
     for (int t = T_NONE + 1; t < T_COUNT; ++t)
@@ -127,10 +136,11 @@ int32_t crowdValue(const Board& board, Stone c, Role r) {
 } // namespace
 
 int evaluate(const Board& board, Stone me) {
-    long v = (board.valueSum(me, MOVER) - board.valueSum(other(me), WAITER) + tables.tempo +
-              tables.initiative[threatLevel(board, me)][threatLevel(board, other(me))] +
-              crowdValue(board, me, MOVER) - crowdValue(board, other(me), WAITER)) /
-             kUnit;
+    long v =
+        (board.valueSum(me, MOVER) - board.valueSum(other(me), WAITER) + board.crossSum(me) +
+         tables.tempo + tables.initiative[threatLevel(board, me)][threatLevel(board, other(me))] +
+         crowdValue(board, me, MOVER) - crowdValue(board, other(me), WAITER)) /
+        kUnit;
     return static_cast<int>(std::clamp<long>(v, -tables.limit, tables.limit));
 }
 
@@ -151,6 +161,7 @@ Features features(const Board& board, Stone me) {
             auto [a, b] = strongestTwo(shapes);
             counts[int{S_COUNT} + int{T_COUNT} + a * S_COUNT + b] += sign;
         }
+        f[crossFeature(strongest(board, p, me), strongest(board, p, other(me)))] += 1;
     }
     f[2 * kRoleFeatures + threatLevel(board, me) * kThreatLevels + threatLevel(board, other(me))] =
         1;
@@ -177,6 +188,8 @@ std::array<double, kFeatures> params(const Weights& w) {
     for (int r = 0; r < 2; ++r)
         for (int t = 0; t < T_COUNT; ++t)
             for (int l = 1; l <= kCrowdLevels; ++l) p[crowdFeature(r, t, l)] = w.crowd[r][t][l - 1];
+    for (int a = 0; a < S_COUNT; ++a)
+        for (int b = 0; b < S_COUNT; ++b) p[crossFeature(a, b)] = w.cross[a][b];
     p[kFeatures - 1] = w.tempo;
     return p;
 }
@@ -202,6 +215,8 @@ Weights withParams(const Weights& base, const std::array<double, kFeatures>& p) 
         for (int t = 0; t < T_COUNT; ++t)
             for (int l = 1; l <= kCrowdLevels; ++l)
                 w.crowd[r][t][l - 1] = roundValue(p[crowdFeature(r, t, l)]);
+    for (int a = 0; a < S_COUNT; ++a)
+        for (int b = 0; b < S_COUNT; ++b) w.cross[a][b] = roundValue(p[crossFeature(a, b)]);
     w.tempo = roundValue(p[kFeatures - 1]);
     return w;
 }

@@ -55,6 +55,10 @@ struct Weights {
     // has: several points of a class are worth other than their sum (several open
     // threes make a double threat hard to stop).
     int32_t crowd[2][T_COUNT][kCrowdLevels];
+    // [the mover's strongest shape][the waiter's], for each empty point: a point
+    // that builds for one side while it blocks the other is worth other than its
+    // two halves.
+    int32_t cross[S_COUNT][S_COUNT];
 };
 
 // The values built into the engine (weights.cpp, written by tools/tune).
@@ -64,7 +68,8 @@ extern const Weights kWeights;
 // says what predicts a game's result at a few thousand nodes; these are tuned in
 // games at real depths, so they live apart from the file the tool writes. The
 // defaults are the engine as it plays. The initiative's scale takes the crowd
-// table too: both are once-per-position threat terms.
+// table too: both are once-per-position threat terms. The cross table has no
+// scale: it plays as fitted.
 struct Scales {
     int line[2] = {100, 100};   // [role]
     int threat[2] = {100, 100}; // [role]
@@ -135,13 +140,15 @@ constexpr int32_t waiter(Packed p) {
 // bytes and the table 200 KB, where 12 bytes made 600 KB.
 struct PointEntry {
     int16_t order; // valueOrder of the key
-    uint8_t pair;  // the strongest shape times S_COUNT, plus the second strongest
+    uint8_t pair;  // the strongest shape times kPairStride, plus the second strongest
     Threat threat;
 };
 
-// A row of 256 pairs: the pair and the threat after it then read as one index.
+// A row of 256 pairs: the pair and the threat after it then read as one index. The
+// strongest shape is the pair's high four bits, for the cross table's index.
 inline constexpr int kPairs = 256;
-static_assert(int{S_COUNT} * int{S_COUNT} <= kPairs);
+inline constexpr int kPairStride = 16;
+static_assert(int{S_COUNT} <= kPairStride && kPairStride * kPairStride == kPairs);
 static_assert(offsetof(PointEntry, threat) == offsetof(PointEntry, pair) + 1);
 static_assert(std::endian::native == std::endian::little);
 
@@ -149,6 +156,9 @@ struct Tables {
     PointEntry point[kPointKeys];
     Packed line[S_COUNT];
     Packed threatPair[T_COUNT * kPairs]; // the threat's weight and the pair's, by both
+    // By black's strongest shape times kPairStride plus white's: the cross weight
+    // with black to move in the low half, with white to move in the high one.
+    Packed cross[kPairs];
     int32_t initiative[kThreatLevels][kThreatLevels];
     int32_t crowd[2][T_COUNT][kCrowdLevels];
     int tempo;
@@ -167,6 +177,10 @@ inline Packed threatPair(PointEntry e) {
     std::memcpy(&index, &e.pair, sizeof index);
     return tables.threatPair[index];
 }
+// A point's cross value from black's entry and white's, packed as in Tables::cross.
+inline Packed cross(PointEntry black, PointEntry white) {
+    return tables.cross[(black.pair & (kPairs - kPairStride)) | white.pair / kPairStride];
+}
 // The values of a point with these four shapes and their entry.
 inline Packed value(const uint8_t shapes[4], PointEntry e) {
     return tables.line[shapes[0]] + tables.line[shapes[1]] + tables.line[shapes[2]] +
@@ -179,16 +193,23 @@ int evaluate(const Board& board, Stone me);
 // A position's features for a linear fit: the score before rounding and bounds is
 // the dot product with the parameters (params), over kUnit. Waiter counts enter
 // negated, the initiative's cell is 1 after them, then the crowd cells (the
-// waiter's negated), and the last feature is 1, for the tempo.
+// waiter's negated), then the cross counts, and the last feature is 1, for the
+// tempo.
 inline constexpr int kPairFeatures = int{S_COUNT} * int{S_COUNT};
 inline constexpr int kRoleFeatures = int{S_COUNT} + int{T_COUNT} + kPairFeatures;
 inline constexpr int kInitiativeFeatures = kThreatLevels * kThreatLevels;
 inline constexpr int kCrowdFeatures = 2 * int{T_COUNT} * kCrowdLevels;
 inline constexpr int kCrowdBase = 2 * kRoleFeatures + kInitiativeFeatures;
-inline constexpr int kFeatures = kCrowdBase + kCrowdFeatures + 1;
+inline constexpr int kCrossBase = kCrowdBase + kCrowdFeatures;
+inline constexpr int kCrossFeatures = int{S_COUNT} * int{S_COUNT};
+inline constexpr int kFeatures = kCrossBase + kCrossFeatures + 1;
 // The feature of a crowd cell: role, threat class, and level from 1.
 constexpr size_t crowdFeature(int role, int threat, int level) {
     return static_cast<size_t>(kCrowdBase + (role * T_COUNT + threat) * kCrowdLevels + level - 1);
+}
+// The feature of a cross cell: the mover's strongest shape, the waiter's.
+constexpr size_t crossFeature(int moverShape, int waiterShape) {
+    return static_cast<size_t>(kCrossBase + moverShape * S_COUNT + waiterShape);
 }
 using Features = std::array<int, kFeatures>;
 Features features(const Board& board, Stone me);

@@ -15,6 +15,7 @@ const Weights kHandWeights = {
     {}, // no pairs
     {}, // no initiative
     {}, // no crowds
+    {}, // no cross values
 };
 
 } // namespace mivo::eval

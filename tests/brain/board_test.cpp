@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -35,10 +36,25 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"X.OO.X.........", 1, L_NONE}, LineCase{"...............", 7, L_F1},
                       LineCase{".............OO", 12, L_B3}, LineCase{"....O..........", 5, L_F2}));
 
+// The cross sum with c to move, counted from the shapes of every empty point.
+long crossRecount(const Board& b, Stone c) {
+    auto strongest = [&](int p, Stone s) {
+        int top = 0;
+        for (int d = 0; d < 4; ++d) top = std::max<int>(top, b.shape(p, d, s));
+        return top;
+    };
+    long sum = 0;
+    for (int p : b.points())
+        if (b.empty(p)) sum += eval::kWeights.cross[strongest(p, c)][strongest(p, other(c))];
+    return sum;
+}
+
 // Every incremental count, sum, threat and key against a board built afresh.
 void expectSameState(const Board& a, const Board& fresh) {
     ASSERT_EQ(a.hash(), fresh.hash());
     for (Stone c : {BLACK, WHITE}) {
+        EXPECT_EQ(a.crossSum(c), fresh.crossSum(c));
+        EXPECT_EQ(a.crossSum(c), crossRecount(a, c));
         for (eval::Role r : {eval::MOVER, eval::WAITER})
             EXPECT_EQ(a.valueSum(c, r), fresh.valueSum(c, r));
         for (int t = 0; t < T_COUNT; ++t)

@@ -137,6 +137,9 @@ TEST(Evaluation, FeaturesAndRebuiltTablesGiveTheScore) {
     changed.crowd[eval::MOVER][T_F3][2] = 400;
     changed.crowd[eval::WAITER][T_F3][0] = -90;
     changed.crowd[eval::WAITER][T_B4][1] = 250;
+    changed.cross[S_F3][S_F1] = 500; // not the cell's mirror, so that the order shows
+    changed.cross[S_F1][S_F3] = -200;
+    changed.cross[S_F2X][S_B3] = 90;
     for (const eval::Weights& w : {eval::kWeights, eval::kHandWeights, changed}) {
         eval::load(w, eval::kAsFitted);
         for (const Game& g : randomGames()) {
@@ -185,11 +188,10 @@ const ScaleCase kScaleCases[] = {
     {"pairs, mover", withRole(&eval::Scales::pair, eval::MOVER, 200), kPairs, kWaiter, 200},
     {"pairs, waiter", withRole(&eval::Scales::pair, eval::WAITER, 200), kWaiter + kPairs,
      kInitiative, 200},
-    {"initiative", with(&eval::Scales::initiative, 200), kInitiative, eval::kFeatures - 1, 200},
+    {"initiative", with(&eval::Scales::initiative, 200), kInitiative, eval::kCrossBase, 200},
     {"tempo", with(&eval::Scales::tempo, 200), eval::kFeatures - 1, eval::kFeatures, 200},
     {"lines, mover, left out", withRole(&eval::Scales::line, eval::MOVER, 0), kLines, kThreats, 0},
-    {"initiative, left out", with(&eval::Scales::initiative, 0), kInitiative, eval::kFeatures - 1,
-     0},
+    {"initiative, left out", with(&eval::Scales::initiative, 0), kInitiative, eval::kCrossBase, 0},
 };
 
 // A scale multiplies its own group's share of the score and nothing else's.
@@ -220,6 +222,25 @@ TEST(Evaluation, AScaleChangesOnlyItsGroupsShare) {
     eval::load(eval::kWeights);
 }
 
+// A point's cross cell is [the mover's strongest shape][the waiter's]: with the
+// other side to move the same points count in the mirrored cells.
+TEST(Evaluation, CrossCountsMirrorWithTheSideToMove) {
+    bool reached = false;
+    for (const Game& g : randomGames()) {
+        Board b = replay(g);
+        auto black = eval::features(b, BLACK), white = eval::features(b, WHITE);
+        long points = 0;
+        for (int a = 0; a < S_COUNT; ++a)
+            for (int w = 0; w < S_COUNT; ++w) {
+                EXPECT_EQ(black[eval::crossFeature(a, w)], white[eval::crossFeature(w, a)]);
+                points += black[eval::crossFeature(a, w)];
+                reached |= a != w && black[eval::crossFeature(a, w)] > 0;
+            }
+        EXPECT_EQ(points, static_cast<long>(b.points().size()) - b.stones());
+    }
+    EXPECT_TRUE(reached) << "no point where the sides' strongest shapes differ";
+}
+
 // At 100 every weight is as the tool wrote it.
 TEST(Evaluation, ScalesOfAHundredKeepTheFit) {
     for (const eval::Weights& w : {eval::kWeights, eval::kHandWeights})
@@ -242,6 +263,12 @@ TEST(Evaluation, SumsFitTheirHalfOfAPackedNumber) {
             eval::Packed v = eval::value(shapes, eval::point(key));
             top = std::max({top, std::labs(eval::mover(v)), std::labs(eval::waiter(v))});
         }
+        EXPECT_LT(top * kMaxMoves, long{INT32_MAX});
+    }
+    for (const eval::Weights& w : {eval::kWeights, eval::kHandWeights}) {
+        long top = 0;
+        for (const auto& row : w.cross)
+            for (int32_t v : row) top = std::max(top, std::labs(v));
         EXPECT_LT(top * kMaxMoves, long{INT32_MAX});
     }
     eval::load(eval::kWeights);

@@ -92,7 +92,10 @@ std::string weightsSource(const Weights& w, const std::string& header) {
             out << (t ? ",\n      " : "") << row(w.crowd[r][t], mivo::eval::kCrowdLevels);
         out << "}" << (r ? "}," : ",");
     }
-    out << "\n};\n// clang-format on\n\n} // namespace mivo::eval\n";
+    out << "\n    // cross: [the mover's strongest line shape][the waiter's], as above\n    {";
+    for (int a = 0; a < mivo::S_COUNT; ++a)
+        out << (a ? ",\n     " : "") << row(w.cross[a], mivo::S_COUNT);
+    out << "},\n};\n// clang-format on\n\n} // namespace mivo::eval\n";
     return out.str();
 }
 
