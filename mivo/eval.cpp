@@ -151,6 +151,15 @@ Features features(const Board& board, Stone me) {
             auto [a, b] = strongestTwo(shapes);
             counts[int{S_COUNT} + int{T_COUNT} + a * S_COUNT + b] += sign;
         }
+        uint8_t sm[4], sw[4];
+        for (int d = 0; d < 4; ++d) {
+            sm[d] = board.shape(p, d, me);
+            sw[d] = board.shape(p, d, other(me));
+        }
+        int am = strongestTwo(sm).first, aw = strongestTwo(sw).first;
+        f[static_cast<size_t>(kCrossBase + am * S_COUNT + aw)] += 1;
+        f[static_cast<size_t>(kCrossThreatBase + board.threat(p, me) * T_COUNT +
+                              board.threat(p, other(me)))] += 1;
     }
     f[2 * kRoleFeatures + threatLevel(board, me) * kThreatLevels + threatLevel(board, other(me))] =
         1;
@@ -177,6 +186,10 @@ std::array<double, kFeatures> params(const Weights& w) {
     for (int r = 0; r < 2; ++r)
         for (int t = 0; t < T_COUNT; ++t)
             for (int l = 1; l <= kCrowdLevels; ++l) p[crowdFeature(r, t, l)] = w.crowd[r][t][l - 1];
+    for (int a = 0; a < S_COUNT; ++a)
+        for (int b = 0; b < S_COUNT; ++b) p[static_cast<size_t>(kCrossBase + a * S_COUNT + b)] = w.cross[a][b];
+    for (int a = 0; a < T_COUNT; ++a)
+        for (int b = 0; b < T_COUNT; ++b) p[static_cast<size_t>(kCrossThreatBase + a * T_COUNT + b)] = w.crossThreat[a][b];
     p[kFeatures - 1] = w.tempo;
     return p;
 }
@@ -202,6 +215,10 @@ Weights withParams(const Weights& base, const std::array<double, kFeatures>& p) 
         for (int t = 0; t < T_COUNT; ++t)
             for (int l = 1; l <= kCrowdLevels; ++l)
                 w.crowd[r][t][l - 1] = roundValue(p[crowdFeature(r, t, l)]);
+    for (int a = 0; a < S_COUNT; ++a)
+        for (int b = 0; b < S_COUNT; ++b) w.cross[a][b] = roundValue(p[static_cast<size_t>(kCrossBase + a * S_COUNT + b)]);
+    for (int a = 0; a < T_COUNT; ++a)
+        for (int b = 0; b < T_COUNT; ++b) w.crossThreat[a][b] = roundValue(p[static_cast<size_t>(kCrossThreatBase + a * T_COUNT + b)]);
     w.tempo = roundValue(p[kFeatures - 1]);
     return w;
 }

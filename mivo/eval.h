@@ -55,6 +55,8 @@ struct Weights {
     // has: several points of a class are worth other than their sum (several open
     // threes make a double threat hard to stop).
     int32_t crowd[2][T_COUNT][kCrowdLevels];
+    int32_t cross[S_COUNT][S_COUNT];
+    int32_t crossThreat[T_COUNT][T_COUNT];
 };
 
 // The values built into the engine (weights.cpp, written by tools/tune).
@@ -185,7 +187,9 @@ inline constexpr int kRoleFeatures = int{S_COUNT} + int{T_COUNT} + kPairFeatures
 inline constexpr int kInitiativeFeatures = kThreatLevels * kThreatLevels;
 inline constexpr int kCrowdFeatures = 2 * int{T_COUNT} * kCrowdLevels;
 inline constexpr int kCrowdBase = 2 * kRoleFeatures + kInitiativeFeatures;
-inline constexpr int kFeatures = kCrowdBase + kCrowdFeatures + 1;
+inline constexpr int kCrossBase = kCrowdBase + kCrowdFeatures;
+inline constexpr int kCrossThreatBase = kCrossBase + int{S_COUNT} * int{S_COUNT};
+inline constexpr int kFeatures = kCrossThreatBase + int{T_COUNT} * int{T_COUNT} + 1;
 // The feature of a crowd cell: role, threat class, and level from 1.
 constexpr size_t crowdFeature(int role, int threat, int level) {
     return static_cast<size_t>(kCrowdBase + (role * T_COUNT + threat) * kCrowdLevels + level - 1);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
+#include <cstdlib>
+#include <string>
 
 namespace tune {
 
@@ -63,7 +65,14 @@ bool heldOutGame(uint64_t seed, size_t i, unsigned oneIn) {
     return mix(seed * 0x9E3779B97F4A7C15ull + i) % oneIn == 0;
 }
 
-void Samples::add(const mivo::eval::Features& f, double result, double searched) {
+void Samples::add(const mivo::eval::Features& f0, double result, double searched) {
+    static const std::string mode = getenv("CROSS") ? getenv("CROSS") : "none";
+    mivo::eval::Features f = f0;
+    using namespace mivo::eval;
+    if (mode != "shape" && mode != "both")
+        for (int j = kCrossBase; j < kCrossThreatBase; ++j) f[static_cast<size_t>(j)] = 0;
+    if (mode != "threat" && mode != "both")
+        for (int j = kCrossThreatBase; j < kFeatures - 1; ++j) f[static_cast<size_t>(j)] = 0;
     for (int v : f) x.push_back(static_cast<int16_t>(std::clamp(v, -32000, 32000)));
     y.push_back(static_cast<float>(result));
     won.push_back(static_cast<float>(result));
