@@ -1,6 +1,6 @@
 // The evaluation's values, in 64ths of a score point, written by tools/tune
 // (seed 1); do not edit.
-// From 12000 self-play games at 15000-30000 nodes a move: tune-games --seed 1 --first 100000 --nodes 15000-30000, played with the fit of tools/tune/reproduce 1 16000's three rounds
+// From 12000 self-play games at 15000 to 30000 nodes a move: tools/tune/reproduce 1 16000
 // 12000 games, 119681 positions fitted, 12877 held out
 // log loss held out: hand-set 0.8624 (0.6415 at its best scale, 1/4.2), fitted 0.5730
 // log loss held out on the scores (12702 positions, 476 points 90%): hand-set 0.6404 at its best scale, fitted 0.5751
