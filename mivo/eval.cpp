@@ -86,11 +86,12 @@ int32_t valueOrder(const Weights& w, int key) {
     return value / std::max<int32_t>(1, w.orderDivisor);
 }
 
-void load(const Weights& fitted, const Scales& scales) {
+void load(const Weights& fitted, const Scales& scales, const Weights* order) {
     const Weights w = scaled(fitted, scales);
+    const Weights o = order ? scaled(*order, scales) : w;
     for (int key = 0; key < kPointKeys; ++key) {
         PointClasses c = classesOf(key);
-        tables.point[key] = {static_cast<int16_t>(std::clamp(valueOrder(w, key), -32000, 32000)),
+        tables.point[key] = {static_cast<int16_t>(std::clamp(valueOrder(o, key), -32000, 32000)),
                              static_cast<uint8_t>(c.strongest * S_COUNT + c.second), c.threat};
     }
     for (int s = 0; s < S_COUNT; ++s) tables.line[s] = pack(w.line[MOVER][s], w.line[WAITER][s]);
@@ -115,7 +116,7 @@ int threatLevel(const Board& board, Stone c) {
 
 namespace {
 // The built-in values are there before any board is made.
-const bool kLoaded = (load(kWeights), true);
+const bool kLoaded = (load(kWeights, {}, &kOrderWeights), true);
 
 int32_t crowdValue(const Board& board, Stone c, Role r) {
     int32_t v = 0;

@@ -59,6 +59,8 @@ struct Weights {
 
 // The values built into the engine (weights.cpp, written by tools/tune).
 extern const Weights kWeights;
+// The values the point table's move order is built from (order_weights.cpp).
+extern const Weights kOrderWeights;
 
 // Per-cent scales of the weights' groups, applied as the tables are built. The fit
 // says what predicts a game's result at a few thousand nodes; these are tuned in
@@ -157,7 +159,8 @@ struct Tables {
 extern Tables tables;
 
 // Rebuilds the tables; boards keep the values they summed until they are reset.
-void load(const Weights& w, const Scales& s = {});
+// The order comes from `order`, or from w when there is none.
+void load(const Weights& w, const Scales& s = {}, const Weights* order = nullptr);
 
 inline const PointEntry& point(int key) {
     return tables.point[key];

@@ -19,7 +19,7 @@ void applyTuningSettings(Engine& engine) {
     }
     engine.configure(settings);
     // Before any game: a board sums its values from the tables when it is reset.
-    eval::load(eval::kWeights, scales);
+    eval::load(eval::kWeights, scales, &eval::kOrderWeights);
 }
 
 } // namespace mivo
