@@ -1,11 +1,9 @@
 // The evaluation's values, in 64ths of a score point, written by tools/tune
 // (seed 1); do not edit.
-// From 22000 self-play games: 12000 at 15000 to 30000 nodes a move and 10000 at 30000 to 60000
+// From 12000 + 10000 self-play games at 15000 to 30000 and 30000 to 60000 nodes a move: tools/tune/reproduce 1 16000
 // 22000 games, 223893 positions fitted, 25283 held out
 // log loss held out: hand-set 0.8749 (0.6443 at its best scale, 1/4.1), fitted 0.5809
 // log loss held out on the scores (24963 positions, 440 points 90%): hand-set 0.6394 at its best scale, fitted 0.5746
-// log loss held out: the games' own values 0.5820
-// log loss held out on the scores: the games' own values 0.5750
 // log loss fitted positions: hand-set 0.6434, fitted 0.5837
 #include "eval.h"
 
