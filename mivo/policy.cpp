@@ -4,20 +4,20 @@
 //   r3.txt
 // 48000 games, 782071 positions fitted, 86173 held out (75.4 candidates a position held out)
 // held out, uniform: cross-entropy 4.2639, top-1 3.2%, top-3 3.9%
-// held out, the order by the point's value (4 x own + 3 x theirs, 364.1 order units a nat):
-//   cross-entropy 3.3011, top-1 23.9%, top-3 45.4%
+// held out, the order by the point's value (4 x own + 3 x theirs, 294.7 order units a nat):
+//   cross-entropy 3.2212, top-1 26.2%, top-3 50.0%
 // held out, the fitted policy (ridge 0.0001): cross-entropy 2.3588, top-1 34.2%, top-3 62.0%
-// held out, half the policy and half the value: cross-entropy 2.5990, top-1 33.4%, top-3 61.1%
-// the policy's candidates spread as the value's at 148.7 order units a nat
-// held out, played a four (21.6%): top-1 39.8% by the value, 39.1% by the policy; top-3 72.9%,
+// held out, half the policy and half the value: cross-entropy 2.5825, top-1 33.7%, top-3 61.5%
+// the policy's candidates spread as the value's at 129.7 order units a nat
+// held out, played a four (21.6%): top-1 39.7% by the value, 39.1% by the policy; top-3 72.0%,
 //   67.0%
-// held out, played a defence (11.5%): top-1 42.3% by the value, 37.4% by the policy; top-3
-//   72.1%, 66.3%
-// held out, played a build (48.6%): top-1 14.4% by the value, 36.0% by the policy; top-3 34.9%,
+// held out, played a defence (11.5%): top-1 43.0% by the value, 37.4% by the policy; top-3
+//   73.3%, 66.3%
+// held out, played a build (48.6%): top-1 18.9% by the value, 36.0% by the policy; top-3 44.5%,
 //   67.8%
-// held out, played a quiet move (18.4%): top-1 18.8% by the value, 21.9% by the policy; top-3
-//   23.8%, 38.1%
-// fitted positions: the value 3.3005, the policy 2.3564
+// held out, played a quiet move (18.4%): top-1 19.0% by the value, 21.9% by the policy; top-3
+//   24.4%, 38.1%
+// fitted positions: the value 3.2209, the policy 2.3564
 #include "eval.h"
 
 namespace mivo::eval {
@@ -61,7 +61,7 @@ const Policy kPolicy = {
       {-13, -26, 25, 30, 35, -10, 3, -14, 25, 0, 53, 0, 0, 0, 0},
       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
-    364, // order units a nat
+    295, // order units a nat
 };
 // clang-format on
 

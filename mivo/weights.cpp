@@ -1,6 +1,6 @@
 // The evaluation's values, in 64ths of a score point, written by tools/tune
 // (seed 1); do not edit.
-// From 12000 + 10000 + 16000 self-play games at 15000 to 30000, 30000 to 60000 and 30000 to 60000 nodes a move
+// From 12000 + 10000 + 16000 self-play games at 15000 to 30000 nodes a move, then 30000 to 60000: tools/tune/reproduce 1 16000
 // 38000 games, 393611 positions fitted, 43277 held out
 // log loss held out: hand-set 0.8742 (0.6439 at its best scale, 1/4.1), fitted 0.5835
 // log loss held out on the scores (42746 positions, 422 points 90%): hand-set 0.6386 at its best scale, fitted 0.5731
