@@ -16,8 +16,8 @@ struct SearchSettings {
     // candidates where the value's were on average. Spread much wider, builds
     // leap over the fours and defences above them, and the search loses.
     int policyStage = 3;
-    int policyPerNat = 200;
-    int policyOffset = 2150;
+    int policyPerNat = 172;
+    int policyOffset = 1877;
     int historyScale = 31;
     // History stays within +-historyLimit. A quiet move that cuts a node off gains
     // historyPerDepth * depth^2, at most historyBonusLimit, and the quiet moves
