@@ -14,7 +14,8 @@ struct SearchSettings {
     // last, none), the order takes the fitted policy's value instead, policyPerNat
     // order units a nat, policyOffset added: the offset puts the policy's
     // candidates where the value's were on average. Spread much wider, builds
-    // leap over the fours and defences above them, and the search loses.
+    // leap over the fours and defences above them, and the search loses; so a
+    // refit that narrows the value's own spread wants a smaller scale too.
     int policyStage = 3;
     int policyPerNat = 172;
     int policyOffset = 1877;
