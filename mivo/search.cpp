@@ -481,7 +481,7 @@ SearchOutcome Search::run(const SearchRequest& request) {
     leaveOut(moves, request.doubtful);
     SearchOutcome out{moves.front(), evaluate(request.us), 0, 0, {moves.front()}};
     if (moves.size() == 1) return out;
-    int lastBest = -1, lastScore = 0;
+    int lastBest = -1, lastScore = 0, proven = 0;
     for (int depth = 1; depth <= request.maxDepth; ++depth) {
         int best = -1, alpha = -kWin;
         std::vector<int> pv;
@@ -495,7 +495,9 @@ SearchOutcome Search::run(const SearchRequest& request) {
         if (!budget_.stopped() && request.onIteration)
             request.onIteration(
                 {depth, selDepth_, score, budget_.nodes(), budget_.elapsedMs(), pv});
-        if (budget_.stopped() || std::abs(score) >= kMate) break;
+        if (budget_.stopped()) break;
+        proven = std::abs(score) >= kMate ? proven + 1 : 0;
+        if (proven > set_.provenIterations) break;
         bool unstable = depth > 1 && (best != lastBest || score < lastScore - set_.scoreDrop);
         int64_t soft = unstable ? request.unstableMs : request.softMs;
         if (soft >= 0 && budget_.elapsedMs() > soft) break;

@@ -125,6 +125,7 @@ constexpr Named kFields[] = {
     MIVO_FIELD("wholeTurn", wholeTurn, 0, 1),
     MIVO_FIELD("softTimeDen", softTimeDen, 1, 1000),
     MIVO_FIELD("scoreDrop", scoreDrop, 0, kBig),
+    MIVO_FIELD("provenIterations", provenIterations, 0, 256),
     MIVO_SCALE("scaleLineMover", line[eval::MOVER]),
     MIVO_SCALE("scaleLineWaiter", line[eval::WAITER]),
     MIVO_SCALE("scaleThreatMover", threat[eval::MOVER]),

@@ -154,6 +154,9 @@ struct SearchSettings {
     int unstableTimeNum = 16;
     int softTimeDen = 20;
     int scoreDrop = 26;
+    // Iterations searched on after one that proves a win or a loss: the cut and
+    // pruned lines can prove what a deeper look refutes.
+    int provenIterations = 8;
     // Without a match clock, iterations go on to the turn's end when this is set.
     int wholeTurn = 1;
 };
