@@ -306,6 +306,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             // A reduced move keeps at least a ply.
             if (quiet && !forced && !threatened && depth >= set_.lmrMinDepth * kPly) {
                 r = reduction(depth, i) + (pv ? 0 : kPly);
+                if (far(m, ply)) r += set_.farReduction;
                 r = std::clamp(r - set_.lmrOffset * kPly, 0, nextDepth - kPly);
             } else if (slowBlock && depth >= set_.lmrMinDepth * kPly) {
                 r = std::clamp(set_.blockReduction * kPly, 0, nextDepth - kPly);
@@ -367,6 +368,14 @@ void Search::countNodeType(bool cut, bool high) {
         ++counts_.allNodes;
         counts_.allNodesHigh += high;
     }
+}
+
+bool Search::far(int m, int ply) const {
+    auto away = [&](int p) {
+        return p >= 0 && std::max(std::abs(pointX(p) - pointX(m)),
+                                  std::abs(pointY(p) - pointY(m))) > set_.farDistance;
+    };
+    return away(earlier(ply, 1)) && away(earlier(ply, 2));
 }
 
 int Search::moveCount(int depth, bool improving) const {

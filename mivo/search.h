@@ -154,6 +154,8 @@ class Search {
     }
     // In fractions of a ply, like the depths below.
     int reduction(int depth, size_t i) const;
+    // Whether m lies away from both of the last two moves before ply.
+    bool far(int m, int ply) const;
     // Moves but our fours that a calm node of this depth keeps.
     int moveCount(int depth, bool improving) const;
     // How far above beta the static evaluation must lie for a calm node to be cut;

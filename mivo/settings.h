@@ -107,6 +107,11 @@ struct SearchSettings {
     double lmrDivisor = 1.53;
     int lmrOffset = 1;
     int lmrMinDepth = 2;
+    // Quarters of a ply more off a reduced late move that lies farther than
+    // farDistance (in king steps) from both of the last two moves: a stone away
+    // from the fight seldom changes it.
+    int farReduction = 4;
+    int farDistance = 4;
     // Plies off a late move that only takes the point of the opponent's open three.
     int blockReduction = 1;
     // A block of the opponent's closed three where we make no three is reduced,
