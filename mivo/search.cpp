@@ -80,12 +80,16 @@ bool Search::settled(Stone me, int ply, int& score) const {
 void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     Stone opp = other(me);
     const PairKeys keys = pairKeys(ply);
+    int& top = topPolicy_[ply];
+    top = INT16_MIN;
     gen_.node(me, out, [&](int p) {
-        int order =
-            board_.threat(p, me) < policyBelow_ && board_.threat(p, opp) < policyBelow_
-                ? policyOrder_[static_cast<size_t>(board_.shapeKey(p, me))] +
-                      policyOrder_[static_cast<size_t>(kPointKeys + board_.shapeKey(p, opp))]
-                : board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs;
+        int order;
+        if (board_.threat(p, me) < policyBelow_ && board_.threat(p, opp) < policyBelow_) {
+            order = policyOf(p, me);
+            top = std::max(top, order);
+        } else {
+            order = board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs;
+        }
         order += history_[me - 1][p] / set_.historyScale +
                  replies_.at(me, keys.before, p) / set_.replyHistoryScale +
                  followUps_.at(me, keys.ours, p) / set_.followUpScale;
@@ -305,7 +309,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             int r = 0;
             // A reduced move keeps at least a ply.
             if (quiet && !forced && !threatened && depth >= set_.lmrMinDepth * kPly) {
-                r = reduction(depth, i) + (pv ? 0 : kPly);
+                r = reduction(depth, i) + (pv ? 0 : kPly) + policyReduction(m, me, ply);
                 r = std::clamp(r - set_.lmrOffset * kPly, 0, nextDepth - kPly);
             } else if (slowBlock && depth >= set_.lmrMinDepth * kPly) {
                 r = std::clamp(set_.blockReduction * kPly, 0, nextDepth - kPly);
@@ -367,6 +371,14 @@ void Search::countNodeType(bool cut, bool high) {
         ++counts_.allNodes;
         counts_.allNodesHigh += high;
     }
+}
+
+int Search::policyReduction(int m, Stone me, int ply) const {
+    if (set_.policyReductionPerNat == 0 || topPolicy_[ply] == INT16_MIN) return 0;
+    // In hundredths of a nat.
+    int behind = (topPolicy_[ply] - policyOf(m, me)) * 100 / std::max(set_.policyPerNat, 1);
+    return std::clamp((behind - set_.policyReductionPivot) * set_.policyReductionPerNat / 100,
+                      -set_.policyReductionLess, set_.policyReductionMore);
 }
 
 int Search::moveCount(int depth, bool improving) const {

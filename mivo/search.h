@@ -154,6 +154,14 @@ class Search {
     }
     // In fractions of a ply, like the depths below.
     int reduction(int depth, size_t i) const;
+    // Both sides' policy order of the point p for me.
+    int policyOf(int p, Stone me) const {
+        return policyOrder_[static_cast<size_t>(board_.shapeKey(p, me))] +
+               policyOrder_[static_cast<size_t>(kPointKeys + board_.shapeKey(p, other(me)))];
+    }
+    // Quarters of a ply more (or fewer) off a reduced quiet move by how far its
+    // policy lies below the best of its node's.
+    int policyReduction(int m, Stone me, int ply) const;
     // Moves but our fours that a calm node of this depth keeps.
     int moveCount(int depth, bool improving) const;
     // How far above beta the static evaluation must lie for a calm node to be cut;
@@ -206,6 +214,8 @@ class Search {
     int pvLength_[kMaxPly + 2] = {};
     // The static evaluation at each ply, to tell whether a side's prospects improve.
     int evals_[kMaxPly + 2] = {};
+    // The highest policy order among a node's builds and quiet moves, by ply.
+    int topPolicy_[kMaxPly + 2] = {};
     int selDepth_ = 0;
     SearchCounts counts_;
     // Set at the ply that passed, so that the next ply does not pass again.

@@ -107,6 +107,15 @@ struct SearchSettings {
     double lmrDivisor = 1.53;
     int lmrOffset = 1;
     int lmrMinDepth = 2;
+    // A reduced quiet move policyReductionPivot hundredths of a nat or more below
+    // the best policy of its node loses policyReductionPerNat quarters of a ply
+    // more for each nat further, at most policyReductionMore; one nearer the best
+    // as many fewer, at most policyReductionLess. The order by index alone cannot
+    // tell a node of one plain move from one of many.
+    int policyReductionPerNat = 1;
+    int policyReductionPivot = 450;
+    int policyReductionLess = 2;
+    int policyReductionMore = 4;
     // Plies off a late move that only takes the point of the opponent's open three.
     int blockReduction = 1;
     // A block of the opponent's closed three where we make no three is reduced,
