@@ -264,8 +264,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     tried.clear();
     auto& all = movesTried_[static_cast<size_t>(ply)];
     all.clear();
-    // On the principal line the count keeps pvMoveCount times as many moves.
-    bool quietPv = pv && set_.pvMoveCount > 0 && !forced && !threatened && ply > 0;
+    bool quietPv = pv && set_.pvMoveCount > 0 && !forced && !threatened;
     int nextDepth = forced ? depth : depth - kPly;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
