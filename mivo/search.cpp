@@ -264,7 +264,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     tried.clear();
     auto& all = movesTried_[static_cast<size_t>(ply)];
     all.clear();
-    bool quietPv = pv && set_.pvMoveCount > 0 && !forced && !threatened;
+    int pvCount = board_.size() >= set_.largeBoard ? set_.pvMoveCountLarge : set_.pvMoveCount;
+    bool quietPv = pv && pvCount > 0 && !forced && !threatened;
     int nextDepth = forced ? depth : depth - kPly;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
@@ -280,7 +281,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         // Late in a calm node's list only our fours still cut it off often enough,
         // and moves that cut nodes off after this very line before.
         if ((calm || quietPv) && stage != S_FOUR && i > 0 && best > -kMate &&
-            static_cast<int>(i) >= moveCount(depth, improving) * (calm ? 1 : set_.pvMoveCount) &&
+            static_cast<int>(i) >= moveCount(depth, improving) * (calm ? 1 : pvCount) &&
             (board_.size() > set_.pairKeepMaxSize || pairSum(me, ply, m) < set_.moveCountPairKeep))
             continue;
         if (calm && quiet && i > 0 && best > -kMate) {

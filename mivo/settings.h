@@ -95,8 +95,11 @@ struct SearchSettings {
     int moveCountPerPly = 2;
     int moveCountWorse = 60;
     // A node on the principal line that meets no threat keeps pvMoveCount times the
-    // count (0: all its moves): most of the tree lies under the first root move.
+    // count (0: all its moves), pvMoveCountLarge times on boards of largeBoard or
+    // more: most of the tree lies under the first root move.
     int pvMoveCount = 3;
+    int pvMoveCountLarge = 2;
+    int largeBoard = 16;
     // A move past the count is kept all the same when the reply and follow-up tables
     // together give it moveCountPairKeep or more: it cut nodes off after this line
     // before. Above twice pairHistoryLimit, no move is kept. Only on boards up to
