@@ -98,7 +98,7 @@ struct SearchSettings {
     // count (0: all its moves), pvMoveCountLarge times on boards of largeBoard or
     // more: most of the tree lies under the first root move.
     int pvMoveCount = 3;
-    int pvMoveCountLarge = 2;
+    int pvMoveCountLarge = 1;
     int largeBoard = 16;
     // A move past the count is kept all the same when the reply and follow-up tables
     // together give it moveCountPairKeep or more: it cut nodes off after this line
