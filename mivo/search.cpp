@@ -375,6 +375,7 @@ int Search::moveCount(int depth, bool improving) const {
     int d = plies(depth);
     int n = d <= set_.moveCountDepth ? set_.moveCounts[d]
                                      : set_.moveCountBase + set_.moveCountPerPly * d;
+    if (board_.size() >= set_.largeBoard) n = std::max(1, n * set_.moveCountLarge / 100);
     return improving ? n : std::max(1, n * set_.moveCountWorse / 100);
 }
 

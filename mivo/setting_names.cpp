@@ -116,6 +116,7 @@ constexpr Named kFields[] = {
     MIVO_FIELD("pvMoveCount", pvMoveCount, 0, 64),
     MIVO_FIELD("pvMoveCountLarge", pvMoveCountLarge, 0, 64),
     MIVO_FIELD("largeBoard", largeBoard, 0, kMaxSize + 1),
+    MIVO_FIELD("moveCountLarge", moveCountLarge, 0, 1000),
     MIVO_FIELD("horizonDefences", horizonDefences, 0, 256),
     MIVO_FIELD("aspirationDepth", aspirationDepth, 0, 64),
     MIVO_FIELD("aspirationDelta", aspirationDelta, 1, kBig),
