@@ -101,7 +101,7 @@ struct SearchSettings {
     int pvMoveCountLarge = 2;
     int largeBoard = 16;
     // On those boards the count itself is moveCountLarge per cent of the above.
-    int moveCountLarge = 80;
+    int moveCountLarge = 125;
     // A move past the count is kept all the same when the reply and follow-up tables
     // together give it moveCountPairKeep or more: it cut nodes off after this line
     // before. Above twice pairHistoryLimit, no move is kept. Only on boards up to
