@@ -297,6 +297,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         // Taking away the point of the opponent's open three is a slow defence.
         bool slowBlock = calm && stage == S_BUILD && board_.threat(m, me) < T_F3;
         line_.set(ply, m);
+        attacked_[ply] = board_.threat(m, me) >= T_F3;
         play(m);
         int v;
         if (i == 0) {
@@ -307,6 +308,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             // A reduced move keeps at least a ply.
             if (quiet && !forced && !threatened && depth >= set_.lmrMinDepth * kPly) {
                 r = reduction(depth, i) + (pv ? 0 : kPly);
+                if (goesOnAttacking(m, ply)) r -= set_.attackRelief;
                 r = std::clamp(r - set_.lmrOffset * kPly, 0, nextDepth - kPly);
             } else if (slowBlock && depth >= set_.lmrMinDepth * kPly) {
                 r = std::clamp(set_.blockReduction * kPly, 0, nextDepth - kPly);
@@ -370,6 +372,20 @@ void Search::countNodeType(bool cut, bool high) {
     }
 }
 
+bool Search::goesOnAttacking(int m, int ply) const {
+    if (ply < 2 || !attacked_[ply - 2]) return false;
+    int last = earlier(ply, 2);
+    if (last < 0 || std::max(std::abs(pointX(last) - pointX(m)),
+                             std::abs(pointY(last) - pointY(m))) > set_.attackReach)
+        return false;
+    int lines = 0;
+    for (int d = 0; d < 4; ++d) {
+        Line l = board_.line(m, d, side_);
+        lines += l == L_F2 || l == L_B3;
+    }
+    return lines >= 2;
+}
+
 int Search::moveCount(int depth, bool improving) const {
     int d = plies(depth);
     int n = d <= set_.moveCountDepth ? set_.moveCounts[d]
@@ -390,6 +406,7 @@ bool Search::nullMoveCuts(int beta, int depth, int ply, int staticEval, bool chi
         set_.nullBase + depth / (set_.nullDivisor * kPly) +
         std::min((staticEval - beta - set_.nullThreshold) / set_.nullMargin, set_.nullMarginPlies);
     passed_[ply] = true;
+    attacked_[ply] = false;
     line_.set(ply, -1);
     side_ = other(side_);
     int v = -negamax(-beta, -beta + 1, depth - (1 + r) * kPly, ply + 1, false, -1, childCut);
@@ -412,6 +429,7 @@ int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int bet
     int bestScore = -kWin - 1;
     for (size_t i = 0; i < moves.size(); ++i) {
         line_.set(0, moves[i]);
+        attacked_[0] = board_.threat(moves[i], side_) >= T_F3;
         play(moves[i]);
         int child = (depth - 1) * kPly, v;
         if (i == 0) {

@@ -133,6 +133,7 @@ class Search {
     // The line below ply after a move m that raised alpha there.
     void extendPv(int ply, int m);
     // Forced-move rules shared by every node; true when they settle the score.
+    bool goesOnAttacking(int m, int ply) const;
     bool settled(Stone me, int ply, int& score) const;
     void generate(Stone me, int ply, int ttMove, std::vector<Scored>& out);
     // A quiet move m cut the node off after the quiet moves tried.
@@ -210,6 +211,8 @@ class Search {
     SearchCounts counts_;
     // Set at the ply that passed, so that the next ply does not pass again.
     bool passed_[kMaxPly + 2] = {};
+    // Whether the move at each ply made an open three or more for its side.
+    bool attacked_[kMaxPly + 2] = {};
 };
 
 } // namespace mivo

@@ -106,6 +106,8 @@ constexpr Named kFields[] = {
     MIVO_FIELD("blockReduction", blockReduction, 0, 64),
     MIVO_FIELD("closedBlockQuiet", closedBlockQuiet, 0, 1),
     MIVO_FIELD("formerPvRelief", formerPvRelief, 0, 64),
+    MIVO_FIELD("attackRelief", attackRelief, 0, 16),
+    MIVO_FIELD("attackReach", attackReach, 0, 20),
     MIVO_FIELD("seMinDepth", seMinDepth, 1, 64),
     MIVO_FIELD("seTtDepth", seTtDepth, 0, 64),
     MIVO_FIELD("seMarginPerDepth", seMarginPerDepth, -1000, 1000),

@@ -118,6 +118,11 @@ struct SearchSettings {
     // Quarters of a ply taken off each reduction of a late move at a node that was
     // once searched on the principal line (its hash entry says so).
     int formerPvRelief = 4;
+    // Quarters of a ply taken off the reduction of a quiet move that makes open
+    // twos or closed threes on two lines within attackReach king steps of our last
+    // stone, when that stone made an open three or more: the attack goes on.
+    int attackRelief = 4;
+    int attackReach = 4;
 
     // Singular extension: from seMinDepth plies, a hash move whose lower bound (of a
     // search at most seTtDepth plies short of this one) stands seMarginPerDepth a ply
