@@ -99,6 +99,25 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     });
 }
 
+// The node's moves with the hash move, already searched, in front.
+void Search::generateAfter(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
+    generate(me, ply, ttMove, out);
+    auto tried =
+        std::find_if(out.begin(), out.end(), [&](const Scored& s) { return s.move == ttMove; });
+    if (tried == out.end())
+        out.insert(out.begin(), {ttMove, 0});
+    else
+        std::iter_swap(out.begin(), tried);
+}
+
+// Whether the node's generator would give the hash move: a near empty point, and
+// against an open three only a four or a defence.
+bool Search::hashMoveFits(int move, bool threatened) const {
+    if (move < 0 || move >= kCells || !board_.empty(move) || !board_.near(move)) return false;
+    Stone me = side_;
+    return !threatened || board_.threat(move, me) >= T_B4 || board_.threat(move, other(me)) >= T_B4;
+}
+
 std::vector<int> Search::orderedCandidates(Stone me, int ttMove, int ply) {
     std::vector<Scored> scored;
     generate(me, ply, ttMove, scored);
@@ -258,8 +277,16 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     }
 
     auto& moves = lists_[static_cast<size_t>(ply)];
-    generate(me, ply, ttMove, moves);
-    if (excluded >= 0) std::erase_if(moves, [&](const Scored& s) { return s.move == excluded; });
+    // Most nodes with a hash move are cut off by it: the rest are generated only
+    // when it was not enough, ordered by what its search taught the histories.
+    bool lazy = excluded < 0 && !forced && hashMoveFits(ttMove, threatened);
+    if (lazy) {
+        moves.assign(1, {ttMove, 0});
+    } else {
+        generate(me, ply, ttMove, moves);
+        if (excluded >= 0)
+            std::erase_if(moves, [&](const Scored& s) { return s.move == excluded; });
+    }
     auto& tried = quietsTried_[static_cast<size_t>(ply)];
     tried.clear();
     auto& all = movesTried_[static_cast<size_t>(ply)];
@@ -268,7 +295,12 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     bool quietPv = pv && pvCount > 0 && !forced && !threatened;
     int nextDepth = forced ? depth : depth - kPly;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
-    for (size_t i = 0; i < moves.size(); ++i) {
+    for (size_t i = 0; i < moves.size() || (lazy && i == 1); ++i) {
+        if (i == 1 && lazy) {
+            lazy = false;
+            generateAfter(me, ply, ttMove, moves);
+            if (moves.size() < 2) break;
+        }
         pickByOrder(moves, i);
         int m = moves[i].move;
         Stage stage = gen_.stageOf(m, me);

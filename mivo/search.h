@@ -135,6 +135,8 @@ class Search {
     // Forced-move rules shared by every node; true when they settle the score.
     bool settled(Stone me, int ply, int& score) const;
     void generate(Stone me, int ply, int ttMove, std::vector<Scored>& out);
+    void generateAfter(Stone me, int ply, int ttMove, std::vector<Scored>& out);
+    bool hashMoveFits(int move, bool threatened) const;
     // A quiet move m cut the node off after the quiet moves tried.
     void reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
     // The same for the tables by the earlier moves of the line.
