@@ -279,7 +279,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         // At the horizon only the likeliest defences of a threat are tried.
         if (depth <= 0 && static_cast<int>(i) >= set_.horizonDefences && best > -kMate) break;
         // Late in a calm node's list only our fours still cut it off often enough,
-        // and moves that cut nodes off after this very line before.
+        // and moves that cut nodes off after this very line before; a quiet node of
+        // the principal line goes pvCount times as far.
         if ((calm || quietPv) && stage != S_FOUR && i > 0 && best > -kMate &&
             static_cast<int>(i) >= moveCount(depth, improving) * (calm ? 1 : pvCount) &&
             (board_.size() > set_.pairKeepMaxSize || pairSum(me, ply, m) < set_.moveCountPairKeep))
