@@ -31,6 +31,11 @@ void Engine::clear() {
     record_.clear();
 }
 
+void Engine::forget() {
+    clear();
+    search_.forget();
+}
+
 bool Engine::place(int x, int y, bool own) {
     int n = size();
     if (x < 0 || y < 0 || x >= n || y >= n) return false;

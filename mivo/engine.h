@@ -72,6 +72,9 @@ class Engine {
     int size() const { return hasBoard_ ? board_.size() : 0; }
     // Empties the board and starts a new game.
     void clear();
+    // clear, and the search's histories too, which a new game keeps: for tools whose
+    // moves must depend on the position alone.
+    void forget();
 
     // False, and nothing changes, when the point is off the board or taken.
     bool place(int x, int y, bool own);

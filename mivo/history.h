@@ -44,6 +44,7 @@ class PairHistory {
     void halve() {
         for (int16_t& v : values_) v = static_cast<int16_t>(v / 2);
     }
+    void forget() { std::fill(values_.begin(), values_.end(), int16_t{0}); }
 
   private:
     static constexpr int kPoints = kMaxSize * kMaxSize;

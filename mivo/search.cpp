@@ -32,6 +32,12 @@ Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
     configure(SearchSettings{});
 }
 
+void Search::forget() {
+    for (auto& side : history_) std::fill(std::begin(side), std::end(side), 0);
+    replies_.forget();
+    followUps_.forget();
+}
+
 void Search::configure(const SearchSettings& settings) {
     set_ = settings;
     policyBelow_ = stageBelow(set_.policyStage);

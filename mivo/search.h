@@ -105,6 +105,8 @@ class Search {
 
     void configure(const SearchSettings& settings);
     const SearchSettings& settings() const { return set_; }
+    // The histories back to none, as a new search has them.
+    void forget();
     // Since the search was made.
     const SearchCounts& counts() const { return counts_; }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 
 namespace {
 
@@ -62,6 +63,45 @@ TEST(EngineMoves, RepeatExactlyUnderANodeBudget) {
     EXPECT_EQ(first.score, second.score);
     EXPECT_EQ(first.nodes, second.nodes);
     EXPECT_EQ(first.how, mivo::How::Search);
+}
+
+// The opening of a game of self-play, stone by stone.
+constexpr int kGame[][2] = {{7, 7}, {6, 6}, {9, 9}, {6, 4}, {9, 7}, {6, 5}, {6, 7},
+                            {8, 7}, {9, 8}, {9, 6}, {8, 9}, {6, 3}, {6, 2}};
+
+// The game's first stones, the side to move to play the next.
+void playTo(mivo::Engine& e, int ply) {
+    e.setDimension(17);
+    for (int i = 0; i < ply; ++i) ASSERT_TRUE(e.place(kGame[i][0], kGame[i][1], i % 2 == ply % 2));
+}
+
+// tune-labels searches the positions of a game one after another on one engine,
+// and a label must depend on its position alone; a new game keeps the search's
+// histories.
+TEST(EngineMoves, ForgetLeavesNothingOfTheSearchesBefore) {
+    mivo::Limits limits;
+    limits.maxNodes = 100000;
+    auto found = [](const mivo::Choice& c) {
+        std::string s = std::to_string(c.x) + "," + std::to_string(c.y) + " score " +
+                        std::to_string(c.score) + " depth " + std::to_string(c.depth) + "/" +
+                        std::to_string(c.selDepth) + " line";
+        for (int p : c.pv) s += " " + std::to_string(p);
+        return s;
+    };
+    mivo::Engine forgetting, newGames;
+    int strayed = 0;
+    for (int ply = 6; ply <= 13; ++ply) {
+        mivo::Engine fresh;
+        playTo(fresh, ply);
+        std::string alone = found(fresh.choose(limits));
+        forgetting.forget();
+        playTo(forgetting, ply);
+        EXPECT_EQ(found(forgetting.choose(limits)), alone) << "ply " << ply;
+        playTo(newGames, ply);
+        strayed += found(newGames.choose(limits)) != alone;
+    }
+    // Else the histories would not matter here, and the check above could not fail.
+    EXPECT_GT(strayed, 0);
 }
 
 struct TimeCase {
