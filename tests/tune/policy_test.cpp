@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -117,6 +122,158 @@ TEST(Policy, ChoicesAreTheUnforcedMovesAfterTheOpening) {
     EXPECT_EQ(c.stage[last], mivo::S_FOUR);
     EXPECT_EQ(c.stage[0], mivo::S_QUIET);
     EXPECT_EQ(c.start[last + 1] - c.start[last], candidates);
+}
+
+// A game of self-play, as tune-games wrote it.
+Game selfPlayGame() {
+    Game g;
+    std::string error;
+    EXPECT_TRUE(
+        parseGame("15 1 7,11,16,17,21,25 7,7 6,6 9,9 6,4 9,7 6,5 6,7 8,7 9,8 9,6 8,9 6,3 6,2 "
+                  "7,8 6,9 7,9 7,10 6,11 9,10 9,11 8,10 10,5 11,4 10,10 8,11 8,12 5,8 4,7 "
+                  "9,12",
+                  g, error))
+        << error;
+    return g;
+}
+
+TEST(Labels, ReadBackWithCommentsAndBlankLines) {
+    const std::vector<Label> written = {
+        {0, 5, {7, 7}}, {12, 6, {0, 19}}, {4294967295u, 399, {19, 0}}};
+    std::string text = "# tune-labels --every 7\n\n";
+    for (const Label& l : written) text += labelLine(l) + "  # searched\n";
+    std::istringstream in(text);
+    std::vector<Label> back = readLabels(in);
+    ASSERT_EQ(back.size(), written.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        EXPECT_EQ(back[i].game, written[i].game) << i;
+        EXPECT_EQ(back[i].ply, written[i].ply) << i;
+        EXPECT_EQ(back[i].move.x, written[i].move.x) << i;
+        EXPECT_EQ(back[i].move.y, written[i].move.y) << i;
+    }
+}
+
+TEST(Labels, BadLineIsRefusedByItsNumberAndReason) {
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"3 7", "not three fields"},
+        {"3 7 4,4 4,5", "not three fields"},
+        {"-3 7 4,4", "a game that is no number: -3"},
+        {"3x 7 4,4", "a game that is no number: 3x"},
+        {"99999999999999 7 4,4", "a game that is no number"},
+        {"3 -7 4,4", "a ply that is no stone count: -7"},
+        {"3 401 4,4", "a ply that is no stone count: 401"},
+        {"3 7 4;4", "a move that is no point: 4;4"},
+        {"3 7 4,", "a move that is no point: 4,"},
+        {"3 7 20,4", "a move that is no point: 20,4"},
+        {"3 7 4,4,4", "a move that is no point: 4,4,4"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(std::string("0 5 7,7\n# fine\n") + c.line + "\n1 5 7,7\n");
+        try {
+            readLabels(in);
+            ADD_FAILURE() << c.line << ": read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(std::string("line 3: ") + c.reason, 0), 0u)
+                << c.line << ": " << e.what();
+        }
+    }
+}
+
+// The labels stand in for the played moves at their positions; a label that does
+// not fit its game is refused, not fitted.
+TEST(Labels, ChoicesTakeTheLabelAndRefuseOnesThatDoNotFit) {
+    const std::vector<Game> games = {selfPlayGame()};
+    // Ply 10 (black to move): 10,10 is a candidate there that was not played.
+    ChoiceSet deep = labelledChoices(games, {{0, 10, {10, 10}}, {0, 5, {6, 5}}}, 1, 1000000);
+    const Choices& c = deep.train.size() ? deep.train : deep.heldOut;
+    ASSERT_EQ(c.size(), 2u);
+    mivo::Board b(15);
+    for (size_t ply = 0; ply < 10; ++ply)
+        b.place(mivo::pointIndex(games[0].moves[ply].x, games[0].moves[ply].y),
+                ply % 2 ? mivo::WHITE : mivo::BLACK);
+    size_t place = 0, candidates = 0;
+    for (int p : b.points())
+        if (b.empty(p) && b.near(p)) {
+            if (p == mivo::pointIndex(10, 10)) place = candidates;
+            ++candidates;
+        }
+    // Sorted by ply: the label at ply 10 is the second.
+    EXPECT_EQ(c.played[1], place);
+    EXPECT_EQ(c.start[2] - c.start[1], candidates);
+
+    const struct {
+        Label label;
+        const char* reason;
+    } bad[] = {
+        {{1, 10, {10, 10}}, "the label of game 1 at ply 10: there are 1 games"},
+        {{0, 29, {10, 10}}, "the label of game 0 at ply 29: the game ends before it"},
+        // An opening stone, and white facing black's open three.
+        {{0, 3, {10, 10}},
+         "the label of game 0 at ply 3: not a position where the side to move chose"},
+        {{0, 9, {9, 6}},
+         "the label of game 0 at ply 9: not a position where the side to move chose"},
+        {{0, 10, {7, 7}}, "the label of game 0 at ply 10: 7,7 is not one of its candidates"},
+        {{0, 10, {14, 14}}, "the label of game 0 at ply 10: 14,14 is not one of its candidates"},
+    };
+    for (const auto& t : bad) {
+        try {
+            labelledChoices(games, {{0, 5, {6, 5}}, t.label}, 1, 1000000);
+            ADD_FAILURE() << t.reason << ": taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), t.reason);
+        }
+    }
+    try {
+        labelledChoices(games, {{0, 10, {10, 10}}, {0, 10, {8, 9}}}, 1, 1000000);
+        ADD_FAILURE() << "two labels at one position taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "the label of game 0 at ply 10: a second label there");
+    }
+}
+
+// The positions to label are the policy's, split by game among the parts, and a
+// label is the same whatever the engine searched before.
+TEST(Labels, TargetsSplitByGameAndLabelsDependOnThePositionAlone) {
+    const std::vector<Game> games = {selfPlayGame(), selfPlayGame(), selfPlayGame()};
+    ChoiceSet played = choicesOf(games, 1, 1000000);
+    std::vector<Label> all = labelTargets(games, 1, 1);
+    ASSERT_EQ(all.size(), played.train.size() + played.heldOut.size());
+    std::set<std::pair<size_t, int>> seen;
+    for (unsigned part = 0; part < 2; ++part)
+        for (const Label& l : labelTargets(games, 1, 1, part, 2)) {
+            EXPECT_EQ(l.game % 2, part);
+            EXPECT_TRUE(seen.insert({l.game, l.ply}).second);
+        }
+    EXPECT_EQ(seen.size(), all.size());
+    std::vector<Label> some = labelTargets(games, 1, 3);
+    EXPECT_LT(some.size(), all.size());
+    EXPECT_GT(some.size(), 0u);
+    auto places = [](const std::vector<Label>& labels) {
+        std::set<std::pair<size_t, int>> out;
+        for (const Label& l : labels) out.insert({l.game, l.ply});
+        return out;
+    };
+    EXPECT_NE(places(labelTargets(games, 2, 3)), places(some));
+
+    // Forwards on one engine, backwards on another: each position searched after
+    // different ones. At this budget the histories left by the others change a move
+    // here when they are kept.
+    std::vector<Label> first(all.begin(), all.begin() + static_cast<long>(all.size() / 3));
+    ASSERT_EQ(first.back().game, 0u);
+    auto forwards = std::make_unique<mivo::Engine>(), backwards = std::make_unique<mivo::Engine>();
+    std::vector<Label> a, b(first.size());
+    for (const Label& t : first) a.push_back(deepLabel(*forwards, games[0], t, 40000));
+    for (size_t i = first.size(); i-- > 0;) b[i] = deepLabel(*backwards, games[0], first[i], 40000);
+    size_t moved = 0;
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(labelLine(a[i]), labelLine(b[i])) << i;
+        moved += labelLine(a[i]) != labelLine(first[i]);
+    }
+    // Not merely the moves played.
+    EXPECT_GT(moved, 0u);
 }
 
 } // namespace

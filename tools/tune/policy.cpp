@@ -1,16 +1,23 @@
 #include "policy.h"
 
 #include "board.h"
+#include "engine.h"
 #include "fit.h"
 #include "movegen.h"
 #include "source.h"
+#include "splitmix.h"
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
+#include <istream>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace tune {
@@ -153,14 +160,10 @@ void Choices::add(const std::vector<std::pair<uint16_t, uint16_t>>& keys, size_t
     stage.push_back(playedStage);
 }
 
-ChoiceSet choicesOf(const std::vector<Game>& games, uint64_t seed, unsigned heldOutOneIn) {
-    ChoiceSet set;
-    set.games = games.size();
+void eachChoice(const std::vector<Game>& games, const ChoiceVisit& visit) {
     std::vector<mivo::ScoredMove> moves;
-    std::vector<std::pair<uint16_t, uint16_t>> keys;
     for (size_t i = 0; i < games.size(); ++i) {
         const Game& g = games[i];
-        Choices& into = heldOutGame(seed, i, heldOutOneIn) ? set.heldOut : set.train;
         mivo::Board b(g.size);
         mivo::MoveGen gen(b);
         for (size_t ply = 0; ply < g.moves.size(); ++ply) {
@@ -169,18 +172,181 @@ ChoiceSet choicesOf(const std::vector<Game>& games, uint64_t seed, unsigned held
             if (!b.empty(p)) break;
             if (static_cast<int>(ply) >= kFirstChosenPly && chooses(b, me)) {
                 gen.node(me, moves, [](int) { return 0; });
-                keys.clear();
                 size_t played = moves.size();
-                for (const mivo::ScoredMove& m : moves) {
-                    if (m.move == p) played = keys.size();
-                    keys.emplace_back(keyOf(b, m.move, me), keyOf(b, m.move, mivo::other(me)));
-                }
-                if (played < keys.size() && keys.size() > 1)
-                    into.add(keys, played, gen.stageOf(p, me));
+                for (size_t j = 0; j < moves.size(); ++j)
+                    if (moves[j].move == p) played = j;
+                if (played < moves.size() && moves.size() > 1)
+                    visit(i, static_cast<int>(ply), b, me, gen, moves, played);
             }
             b.place(p, me);
         }
     }
+}
+
+namespace {
+void addChoice(Choices& into, const mivo::Board& b, mivo::Stone me, const mivo::MoveGen& gen,
+               const std::vector<mivo::ScoredMove>& moves, size_t played) {
+    std::vector<std::pair<uint16_t, uint16_t>> keys;
+    keys.reserve(moves.size());
+    for (const mivo::ScoredMove& m : moves)
+        keys.emplace_back(keyOf(b, m.move, me), keyOf(b, m.move, mivo::other(me)));
+    into.add(keys, played, gen.stageOf(moves[played].move, me));
+}
+} // namespace
+
+ChoiceSet choicesOf(const std::vector<Game>& games, uint64_t seed, unsigned heldOutOneIn) {
+    ChoiceSet set;
+    set.games = games.size();
+    eachChoice(games,
+               [&](size_t game, int, const mivo::Board& b, mivo::Stone me, const mivo::MoveGen& gen,
+                   const std::vector<mivo::ScoredMove>& moves, size_t played) {
+                   addChoice(heldOutGame(seed, game, heldOutOneIn) ? set.heldOut : set.train, b, me,
+                             gen, moves, played);
+               });
+    return set;
+}
+
+std::string labelLine(const Label& l) {
+    return std::to_string(l.game) + ' ' + std::to_string(l.ply) + ' ' + std::to_string(l.move.x) +
+           ',' + std::to_string(l.move.y);
+}
+
+namespace {
+// A whole field of decimal digits, within limit.
+bool number(const std::string& field, uint64_t limit, uint64_t& v) {
+    if (field.empty() || field.size() > 12) return false;
+    v = 0;
+    for (char ch : field) {
+        if (!std::isdigit(static_cast<unsigned char>(ch))) return false;
+        v = v * 10 + static_cast<uint64_t>(ch - '0');
+    }
+    return v <= limit;
+}
+} // namespace
+
+bool parseLabel(const std::string& line, Label& l, std::string& error) {
+    std::istringstream in(line.substr(0, line.find('#')));
+    std::string game, ply, move, rest;
+    if (!(in >> game >> ply >> move) || (in >> rest))
+        return error = "not three fields (game, ply, x,y)", false;
+    uint64_t g = 0, p = 0, x = 0, y = 0;
+    if (!number(game, UINT32_MAX, g)) return error = "a game that is no number: " + game, false;
+    if (!number(ply, mivo::kMaxSize * mivo::kMaxSize, p))
+        return error = "a ply that is no stone count: " + ply, false;
+    size_t comma = move.find(',');
+    if (comma == std::string::npos || !number(move.substr(0, comma), mivo::kMaxSize - 1, x) ||
+        !number(move.substr(comma + 1), mivo::kMaxSize - 1, y))
+        return error = "a move that is no point: " + move, false;
+    l = Label{g, static_cast<int>(p), {static_cast<int>(x), static_cast<int>(y)}};
+    return true;
+}
+
+std::vector<Label> readLabels(std::istream& in) {
+    std::vector<Label> labels;
+    std::string line, error;
+    for (int n = 1; std::getline(in, line); ++n) {
+        size_t text = line.find_first_not_of(" \t\r");
+        if (text == std::string::npos || line[text] == '#') continue;
+        Label l;
+        if (!parseLabel(line, l, error))
+            throw std::runtime_error("line " + std::to_string(n) + ": " + error);
+        labels.push_back(l);
+    }
+    return labels;
+}
+
+std::vector<Label> readLabelFiles(const std::vector<std::string>& paths) {
+    std::vector<Label> labels;
+    for (const std::string& path : paths) {
+        std::ifstream in(path);
+        if (!in) throw std::runtime_error("cannot read " + path);
+        try {
+            for (const Label& l : readLabels(in)) labels.push_back(l);
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(path + ": " + e.what());
+        }
+    }
+    return labels;
+}
+
+std::vector<Label> labelTargets(const std::vector<Game>& games, uint64_t seed, unsigned every,
+                                unsigned part, unsigned parts) {
+    std::vector<Label> out;
+    eachChoice(games, [&](size_t game, int ply, const mivo::Board&, mivo::Stone,
+                          const mivo::MoveGen&, const std::vector<mivo::ScoredMove>&, size_t) {
+        if (game % parts != part) return;
+        uint64_t state = seed * 0xD6E8FEB86659FD93ull ^ (game << 10 | static_cast<uint64_t>(ply));
+        if (mivo::splitmix(state) % every != 0) return;
+        out.push_back({game, ply, games[game].moves[static_cast<size_t>(ply)]});
+    });
+    return out;
+}
+
+Label deepLabel(mivo::Engine& engine, const Game& g, const Label& target, uint64_t nodes) {
+    // One engine for all: a fresh one a position would pay for its hash table's
+    // pages again each time.
+    engine.setDimension(g.size + 2);
+    engine.forget();
+    bool whiteToMove = target.ply % 2 != 0;
+    for (int ply = 0; ply < target.ply; ++ply) {
+        Point p = g.moves[static_cast<size_t>(ply)];
+        if (!engine.place(p.x, p.y, (ply % 2 != 0) == whiteToMove))
+            throw std::runtime_error("a label's game repeats a point");
+    }
+    mivo::Limits limits;
+    limits.maxNodes = nodes;
+    mivo::Choice c = engine.choose(limits);
+    if (c.x < 0) throw std::runtime_error("the engine gave no move");
+    Label out = target;
+    out.move = {c.x, c.y};
+    return out;
+}
+
+ChoiceSet labelledChoices(const std::vector<Game>& games, const std::vector<Label>& labels,
+                          uint64_t seed, unsigned heldOutOneIn) {
+    std::vector<Label> sorted = labels;
+    std::sort(sorted.begin(), sorted.end(), [](const Label& a, const Label& b) {
+        return a.game != b.game ? a.game < b.game : a.ply < b.ply;
+    });
+    auto where = [](const Label& l) {
+        return "the label of game " + std::to_string(l.game) + " at ply " + std::to_string(l.ply);
+    };
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const Label& l = sorted[i];
+        if (l.game >= games.size())
+            throw std::runtime_error(where(l) + ": there are " + std::to_string(games.size()) +
+                                     " games");
+        if (l.ply >= static_cast<int>(games[l.game].moves.size()))
+            throw std::runtime_error(where(l) + ": the game ends before it");
+        if (i && sorted[i - 1].game == l.game && sorted[i - 1].ply == l.ply)
+            throw std::runtime_error(where(l) + ": a second label there");
+    }
+    ChoiceSet set;
+    set.games = games.size();
+    size_t next = 0;
+    eachChoice(games, [&](size_t game, int ply, const mivo::Board& b, mivo::Stone me,
+                          const mivo::MoveGen& gen, const std::vector<mivo::ScoredMove>& moves,
+                          size_t) {
+        if (next >= sorted.size()) return;
+        const Label& l = sorted[next];
+        if (l.game < game || (l.game == game && l.ply < ply))
+            throw std::runtime_error(where(l) + ": not a position where the side to move chose");
+        if (l.game != game || l.ply != ply) return;
+        ++next;
+        int p = mivo::pointIndex(l.move.x, l.move.y);
+        size_t at = moves.size();
+        if (l.move.x < b.size() && l.move.y < b.size())
+            for (size_t j = 0; j < moves.size(); ++j)
+                if (moves[j].move == p) at = j;
+        if (at == moves.size())
+            throw std::runtime_error(where(l) + ": " + std::to_string(l.move.x) + "," +
+                                     std::to_string(l.move.y) + " is not one of its candidates");
+        addChoice(heldOutGame(seed, game, heldOutOneIn) ? set.heldOut : set.train, b, me, gen,
+                  moves, at);
+    });
+    if (next < sorted.size())
+        throw std::runtime_error(where(sorted[next]) +
+                                 ": not a position where the side to move chose");
     return set;
 }
 

@@ -5,6 +5,7 @@
 // a score is two table reads, and the fit works on tables by key.
 #pragma once
 
+#include "engine.h"
 #include "eval.h"
 #include "games.h"
 #include "movegen.h"
@@ -12,6 +13,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,45 @@ inline constexpr int kFirstChosenPly = 5;
 // make either (the search settles those before it orders). One game in
 // heldOutOneIn, chosen by the seed as the evaluation's fit does, is held out.
 ChoiceSet choicesOf(const std::vector<Game>& games, uint64_t seed, unsigned heldOutOneIn);
+
+// Each position choicesOf takes, in game and ply order: the board before the
+// stone, the side to move, the generator's candidates and the played move's place
+// among them.
+using ChoiceVisit = std::function<void(size_t game, int ply, const mivo::Board& b, mivo::Stone me,
+                                       const mivo::MoveGen& gen,
+                                       const std::vector<mivo::ScoredMove>& moves, size_t played)>;
+void eachChoice(const std::vector<Game>& games, const ChoiceVisit& visit);
+
+// A deeper search's move at a position of the games: game is the place in the list
+// of game files as read, ply the stones on the board. A file of them holds one a
+// line, "GAME PLY X,Y"; lines from '#' on are comments.
+struct Label {
+    size_t game = 0;
+    int ply = 0;
+    Point move{-1, -1};
+};
+std::string labelLine(const Label& l);
+// False, with the reason in error, when the line is no label.
+bool parseLabel(const std::string& line, Label& l, std::string& error);
+// Every label of the stream, comments skipped; throws std::runtime_error naming a bad line.
+std::vector<Label> readLabels(std::istream& in);
+std::vector<Label> readLabelFiles(const std::vector<std::string>& paths);
+
+// The positions to label, with their played moves: of those choicesOf takes, about
+// one in every by the seed, in the games whose index is part modulo parts.
+std::vector<Label> labelTargets(const std::vector<Game>& games, uint64_t seed, unsigned every,
+                                unsigned part = 0, unsigned parts = 1);
+// The engine's move at the target's position, searched to the node budget from
+// nothing learned before (Engine::forget): it depends on nothing but the position,
+// the budget and the engine's settings.
+Label deepLabel(mivo::Engine& engine, const Game& g, const Label& target, uint64_t nodes);
+
+// The labelled positions as choices, the label in place of the played move, held
+// out by game as choicesOf holds out. Throws std::runtime_error when a label does
+// not fit its game: no such game or ply, a position choicesOf would not take, or a
+// move that is not one of its candidates.
+ChoiceSet labelledChoices(const std::vector<Game>& games, const std::vector<Label>& labels,
+                          uint64_t seed, unsigned heldOutOneIn);
 
 // A score for each point key, one table per side.
 struct KeyScores {
