@@ -1,8 +1,12 @@
 // The policy tool: move ordering fitted to the moves played in self-play, written
 // out as a policy table (mivo/policy.cpp).
 //
-//   tune-policy --data FILE [--data FILE ...] [--seed S] [--ridge R] [--threads N]
-//               [--out PATH] [--note TEXT]
+//   tune-policy --data FILE [--data FILE ...] [--labels FILE ...] [--seed S] [--ridge R]
+//               [--threads N] [--out PATH] [--note TEXT]
+//
+// With --labels (tune-labels' files, made from the same --data in the same order)
+// the policy is fitted to those positions' labels instead of the moves played, held
+// out by game as before, and the figures are given for both.
 //
 // Prints the held-out cross-entropy and top-1 and top-3 accuracy (one game in ten,
 // chosen by the seed) of the search's order by the point's value (without its
@@ -31,10 +35,20 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: tune-policy --data FILE [--data FILE ...] [--seed S] [--ridge R]\n"
-               "                   [--threads N] [--out PATH] [--note TEXT]\n",
+    std::fputs("usage: tune-policy --data FILE [--data FILE ...] [--labels FILE ...] [--seed S]\n"
+               "                   [--ridge R] [--threads N] [--out PATH] [--note TEXT]\n",
                stderr);
     return 2;
+}
+
+// The share of the labels that are the move played there.
+double agreement(const std::vector<tune::Game>& games, const std::vector<tune::Label>& labels) {
+    size_t same = 0;
+    for (const tune::Label& l : labels) {
+        tune::Point p = games[l.game].moves[static_cast<size_t>(l.ply)];
+        same += p.x == l.move.x && p.y == l.move.y;
+    }
+    return labels.empty() ? 0 : static_cast<double>(same) / static_cast<double>(labels.size());
 }
 
 std::string stats(const tune::PolicyStats& s) {
@@ -47,7 +61,7 @@ std::string stats(const tune::PolicyStats& s) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> data;
+    std::vector<std::string> data, labelFiles;
     uint64_t seed = 1;
     std::string out, note;
     double ridge = tune::kPolicyRidge;
@@ -59,6 +73,8 @@ int main(int argc, char** argv) {
         try {
             if (a == "--data")
                 data.push_back(v);
+            else if (a == "--labels")
+                labelFiles.push_back(v);
             else if (a == "--seed")
                 seed = std::stoull(v);
             else if (a == "--ridge")
@@ -78,15 +94,27 @@ int main(int argc, char** argv) {
     if (data.empty() || !(ridge >= 0) || threads < 1) return usage();
     try {
         auto began = std::chrono::steady_clock::now();
-        tune::ChoiceSet d = tune::choicesOf(tune::readGameFiles(data), seed, tune::kHeldOutOneIn);
+        std::vector<tune::Game> games = tune::readGameFiles(data);
+        tune::ChoiceSet d = tune::choicesOf(games, seed, tune::kHeldOutOneIn);
+        const bool labelled = !labelFiles.empty();
+        tune::ChoiceSet deep;
+        std::vector<tune::Label> labels = tune::readLabelFiles(labelFiles);
+        if (labelled) deep = tune::labelledChoices(games, labels, seed, tune::kHeldOutOneIn);
         std::ostringstream report;
         char line[480];
         std::snprintf(line, sizeof line,
-                      "%zu games, %zu positions fitted, %zu held out (%.1f candidates a position "
+                      "%zu games, %zu positions %s, %zu held out (%.1f candidates a position "
                       "held out)\n",
-                      d.games, d.train.size(), d.heldOut.size(),
-                      tune::evaluate(d.heldOut, tune::keyScores({})).candidates);
+                      d.games, d.train.size(), labelled ? "with played moves" : "fitted",
+                      d.heldOut.size(), tune::evaluate(d.heldOut, tune::keyScores({})).candidates);
         report << line;
+        if (labelled) {
+            std::snprintf(line, sizeof line,
+                          "%zu of them labelled by a deeper search and fitted, %zu held out; the "
+                          "label is the move played at %.1f%% of them\n",
+                          deep.train.size(), deep.heldOut.size(), 100 * agreement(games, labels));
+            report << line;
+        }
         const mivo::SearchSettings order;
         double t = tune::bestTemperature(d.train, mivo::eval::kWeights, order);
         tune::KeyScores byValue = tune::orderScores(mivo::eval::kWeights, order, t);
@@ -130,8 +158,9 @@ int main(int argc, char** argv) {
             }
             std::fflush(stdout);
         }
-        mivo::eval::Policy policy = tune::policyOf(tune::fitPolicy(d.train, ridge, threads),
-                                                   static_cast<int32_t>(std::lround(t)));
+        mivo::eval::Policy policy =
+            tune::policyOf(tune::fitPolicy(labelled ? deep.train : d.train, ridge, threads),
+                           static_cast<int32_t>(std::lround(t)));
         tune::KeyScores fitted = tune::keyScores(tune::paramsOf(policy));
         tune::KeyScores half = tune::blend(fitted, byValue, 0.5);
         // Where the policy alone would stand against the histories by rank: the scale
@@ -146,32 +175,75 @@ int main(int argc, char** argv) {
                       ridge, stats(tune::evaluate(d.heldOut, fitted)).c_str(),
                       stats(tune::evaluate(d.heldOut, half)).c_str(), spreadScale);
         report << line;
+        if (labelled) {
+            std::snprintf(line, sizeof line,
+                          "held out, deep labels: the order by the point's value: %s\n"
+                          "held out, deep labels: the fitted policy: %s\n",
+                          stats(tune::evaluate(deep.heldOut, byValue)).c_str(),
+                          stats(tune::evaluate(deep.heldOut, fitted)).c_str());
+            report << line;
+        }
+        // The search's split order at the scale the engine uses, with the offset that
+        // goes with a table (SearchSettings::policyOffset): where its builds and quiet
+        // moves average on the positions what the value gives them.
+        const mivo::SearchSettings engine;
+        auto engineSplit = [&](const tune::KeyScores& table) {
+            double scale = engine.policyPerNat / t;
+            return tune::Split{
+                scale, tune::splitOffset(d.train, byValue, table, scale, engine.policyStage),
+                engine.policyStage};
+        };
+        auto splitLines = [&](const char* what, const tune::KeyScores& table) {
+            tune::Split split = engineSplit(table);
+            std::string text;
+            std::snprintf(line, sizeof line,
+                          "held out, %s, split from stage %d at %d units a nat (offset %.0f "
+                          "units): %s\n",
+                          what, split.from, engine.policyPerNat, split.offset * t,
+                          stats(tune::evaluateSplit(d.heldOut, byValue, table, split)).c_str());
+            text += line;
+            if (labelled) {
+                std::snprintf(
+                    line, sizeof line, "held out, deep labels, %s, the same split: %s\n", what,
+                    stats(tune::evaluateSplit(deep.heldOut, byValue, table, split)).c_str());
+                text += line;
+            }
+            return text;
+        };
+        report << splitLines("the fitted policy", fitted);
         // The policy learns the moves played, most of them builds and quiet moves; the
         // search leans on its order most at fours and defences.
         const char* stages[] = {"the block of a five", "a four", "a defence", "a build",
                                 "a quiet move"};
-        for (int st = mivo::S_FOUR; st <= mivo::S_QUIET; ++st) {
-            tune::PolicyStats v = tune::evaluate(d.heldOut, byValue, st);
-            tune::PolicyStats f = tune::evaluate(d.heldOut, fitted, st);
-            std::snprintf(line, sizeof line,
-                          "held out, played %s (%.1f%%): top-1 %.1f%% by the value, %.1f%% by the "
-                          "policy; top-3 %.1f%%, %.1f%%\n",
-                          stages[st],
-                          100.0 * static_cast<double>(v.positions) /
-                              static_cast<double>(std::max<size_t>(1, d.heldOut.size())),
-                          100 * v.top1, 100 * f.top1, 100 * v.top3, 100 * f.top3);
-            report << line;
+        for (const tune::ChoiceSet* set : {&d, &deep}) {
+            if (set == &deep && !labelled) break;
+            for (int st = mivo::S_FOUR; st <= mivo::S_QUIET; ++st) {
+                tune::PolicyStats v = tune::evaluate(set->heldOut, byValue, st);
+                tune::PolicyStats f = tune::evaluate(set->heldOut, fitted, st);
+                std::snprintf(line, sizeof line,
+                              "held out, %s %s (%.1f%%): top-1 %.1f%% by the value, %.1f%% by "
+                              "the policy; top-3 %.1f%%, %.1f%%\n",
+                              set == &d ? "played" : "deep label", stages[st],
+                              100.0 * static_cast<double>(v.positions) /
+                                  static_cast<double>(std::max<size_t>(1, set->heldOut.size())),
+                              100 * v.top1, 100 * f.top1, 100 * v.top3, 100 * f.top3);
+                report << line;
+            }
         }
+        const tune::Choices& fittedTo = labelled ? deep.train : d.train;
         std::snprintf(line, sizeof line, "fitted positions: the value %.4f, the policy %.4f\n",
-                      tune::evaluate(d.train, byValue).crossEntropy,
-                      tune::evaluate(d.train, fitted).crossEntropy);
+                      tune::evaluate(fittedTo, byValue).crossEntropy,
+                      tune::evaluate(fittedTo, fitted).crossEntropy);
         report << line;
         std::fputs(report.str().c_str(), stdout);
         // Not in the written header, so that a run over the same games writes the same file.
-        std::printf(
-            "held out, the table built into this tool: %s\n",
-            stats(tune::evaluate(d.heldOut, tune::keyScores(tune::paramsOf(mivo::eval::kPolicy))))
-                .c_str());
+        tune::KeyScores built = tune::keyScores(tune::paramsOf(mivo::eval::kPolicy));
+        std::printf("held out, the table built into this tool: %s\n",
+                    stats(tune::evaluate(d.heldOut, built)).c_str());
+        if (labelled)
+            std::printf("held out, deep labels, the table built into this tool: %s\n",
+                        stats(tune::evaluate(deep.heldOut, built)).c_str());
+        std::fputs(splitLines("the table built into this tool", built).c_str(), stdout);
         std::printf(
             "%.0f s\n",
             std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
