@@ -1,0 +1,94 @@
+// The rescoring tool: each sampled position of self-play games searched again,
+// deeper, its score written in place of the one the game recorded, so that tune
+// can label positions by a deeper search (--lambda).
+//
+//   tune-rescore --data FILE [--nodes N] [--part I/N]
+//
+// Writes "INDEX LINE" for each game whose index is I modulo N, so that N processes
+// share the work and `sort -n | cut -d' ' -f2-` puts their lines back in order.
+#include "games.h"
+
+#include "engine.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+int usage() {
+    std::fputs("usage: tune-rescore --data FILE [--nodes N] [--part I/N]\n", stderr);
+    return 2;
+}
+
+int deepScore(mivo::Engine& engine, const tune::Game& g, int stones, uint64_t nodes) {
+    engine.setDimension(g.size + 2);
+    engine.forget();
+    bool whiteToMove = stones % 2 != 0;
+    for (int ply = 0; ply < stones; ++ply) {
+        tune::Point p = g.moves[static_cast<size_t>(ply)];
+        if (!engine.place(p.x, p.y, (ply % 2 != 0) == whiteToMove))
+            throw std::runtime_error("a game repeats a point");
+    }
+    mivo::Limits limits;
+    limits.maxNodes = nodes;
+    mivo::Choice c = engine.choose(limits);
+    return c.x < 0 ? tune::kNoScore : c.score;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string data;
+    uint64_t nodes = 50000;
+    unsigned part = 0, parts = 1;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i], v = argv[i + 1];
+        try {
+            if (a == "--data") {
+                data = v;
+            } else if (a == "--nodes") {
+                nodes = std::stoull(v);
+            } else if (a == "--part") {
+                size_t slash = v.find('/');
+                if (slash == std::string::npos) return usage();
+                part = static_cast<unsigned>(std::stoul(v.substr(0, slash)));
+                parts = static_cast<unsigned>(std::stoul(v.substr(slash + 1)));
+            } else {
+                return usage();
+            }
+        } catch (const std::exception&) {
+            return usage();
+        }
+    }
+    if (data.empty() || nodes < 1 || parts < 1 || part >= parts) return usage();
+    try {
+        auto began = std::chrono::steady_clock::now();
+        std::ifstream in(data);
+        if (!in) throw std::runtime_error("cannot read " + data);
+        std::vector<tune::Game> games = tune::readGames(in);
+        auto engine = std::make_unique<mivo::Engine>();
+        size_t done = 0;
+        for (size_t i = part; i < games.size(); i += parts) {
+            tune::Game g = games[i];
+            g.scores.clear();
+            for (int stones : g.sampled) g.scores.push_back(deepScore(*engine, g, stones, nodes));
+            std::cout << i << ' ' << tune::gameLine(g) << '\n' << std::flush;
+            done += g.sampled.size();
+        }
+        std::fprintf(
+            stderr, "tune-rescore: %zu positions at %llu nodes, %.0f s\n", done,
+            static_cast<unsigned long long>(nodes),
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tune-rescore: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
