@@ -2,6 +2,7 @@
 #include "fit.h"
 #include "movegen.h"
 #include "policy.h"
+#include "search.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +275,32 @@ TEST(Labels, TargetsSplitByGameAndLabelsDependOnThePositionAlone) {
     }
     // Not merely the moves played.
     EXPECT_GT(moved, 0u);
+}
+
+// A rescored game is the same game with a deeper search's score at each sampled
+// position, from nothing learned before: the score depends on the position alone.
+TEST(Rescore, EachSampledPositionScoredAloneTheGameKept) {
+    const Game g = selfPlayGame();
+    Game other;
+    std::string error;
+    ASSERT_TRUE(parseGame("15 0 5,8 7,7 8,8 6,8 8,6 9,9 8,7 8,5 7,6 5,9", other, error)) << error;
+    auto fresh = std::make_unique<mivo::Engine>(), used = std::make_unique<mivo::Engine>();
+    rescored(*used, other, 20000);
+    Game a = rescored(*fresh, g, 20000), b = rescored(*used, g, 20000);
+    EXPECT_EQ(gameLine(a), gameLine(b));
+    ASSERT_EQ(a.scores.size(), g.sampled.size());
+    Game back;
+    ASSERT_TRUE(parseGame(gameLine(a), back, error)) << error;
+    EXPECT_EQ(back.scores, a.scores);
+    // Up to the scores the line is the game's own.
+    std::string line = gameLine(a), before = gameLine(g);
+    EXPECT_EQ(line.substr(0, line.find(" |")), before.substr(0, before.find(" |")));
+    // Black wins at 29 stones: at 25, white to move, the search sees the loss.
+    EXPECT_LE(a.scores.back(), -mivo::kMate);
+
+    Game past = g;
+    past.sampled.push_back(static_cast<int>(g.moves.size()) + 1);
+    EXPECT_THROW(rescored(*fresh, past, 1000), std::runtime_error);
 }
 
 } // namespace

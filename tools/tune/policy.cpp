@@ -282,23 +282,43 @@ std::vector<Label> labelTargets(const std::vector<Game>& games, uint64_t seed, u
     return out;
 }
 
-Label deepLabel(mivo::Engine& engine, const Game& g, const Label& target, uint64_t nodes) {
+namespace {
+
+mivo::Choice searchAt(mivo::Engine& engine, const Game& g, int stones, uint64_t nodes) {
     // One engine for all: a fresh one a position would pay for its hash table's
     // pages again each time.
     engine.setDimension(g.size + 2);
     engine.forget();
-    bool whiteToMove = target.ply % 2 != 0;
-    for (int ply = 0; ply < target.ply; ++ply) {
+    bool whiteToMove = stones % 2 != 0;
+    for (int ply = 0; ply < stones; ++ply) {
         Point p = g.moves[static_cast<size_t>(ply)];
         if (!engine.place(p.x, p.y, (ply % 2 != 0) == whiteToMove))
-            throw std::runtime_error("a label's game repeats a point");
+            throw std::runtime_error("a game repeats a point");
     }
     mivo::Limits limits;
     limits.maxNodes = nodes;
-    mivo::Choice c = engine.choose(limits);
+    return engine.choose(limits);
+}
+
+} // namespace
+
+Label deepLabel(mivo::Engine& engine, const Game& g, const Label& target, uint64_t nodes) {
+    mivo::Choice c = searchAt(engine, g, target.ply, nodes);
     if (c.x < 0) throw std::runtime_error("the engine gave no move");
     Label out = target;
     out.move = {c.x, c.y};
+    return out;
+}
+
+Game rescored(mivo::Engine& engine, const Game& g, uint64_t nodes) {
+    Game out = g;
+    out.scores.clear();
+    for (int stones : g.sampled) {
+        if (stones > static_cast<int>(g.moves.size()))
+            throw std::runtime_error("a sampled position past the game's end");
+        mivo::Choice c = searchAt(engine, g, stones, nodes);
+        out.scores.push_back(c.x < 0 ? kNoScore : c.score);
+    }
     return out;
 }
 

@@ -85,6 +85,9 @@ std::vector<Label> labelTargets(const std::vector<Game>& games, uint64_t seed, u
 // nothing learned before (Engine::forget): it depends on nothing but the position,
 // the budget and the engine's settings.
 Label deepLabel(mivo::Engine& engine, const Game& g, const Label& target, uint64_t nodes);
+// The game with each sampled position's score, for the side to move, from such a
+// search in place of the one it recorded (kNoScore where the engine gave no move).
+Game rescored(mivo::Engine& engine, const Game& g, uint64_t nodes);
 
 // The labelled positions as choices, the label in place of the played move, held
 // out by game as choicesOf holds out. Throws std::runtime_error when a label does

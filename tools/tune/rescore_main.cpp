@@ -7,6 +7,7 @@
 // Writes "INDEX LINE" for each game whose index is I modulo N, so that N processes
 // share the work and `sort -n | cut -d' ' -f2-` puts their lines back in order.
 #include "games.h"
+#include "policy.h"
 
 #include "engine.h"
 
@@ -25,21 +26,6 @@ namespace {
 int usage() {
     std::fputs("usage: tune-rescore --data FILE [--nodes N] [--part I/N]\n", stderr);
     return 2;
-}
-
-int deepScore(mivo::Engine& engine, const tune::Game& g, int stones, uint64_t nodes) {
-    engine.setDimension(g.size + 2);
-    engine.forget();
-    bool whiteToMove = stones % 2 != 0;
-    for (int ply = 0; ply < stones; ++ply) {
-        tune::Point p = g.moves[static_cast<size_t>(ply)];
-        if (!engine.place(p.x, p.y, (ply % 2 != 0) == whiteToMove))
-            throw std::runtime_error("a game repeats a point");
-    }
-    mivo::Limits limits;
-    limits.maxNodes = nodes;
-    mivo::Choice c = engine.choose(limits);
-    return c.x < 0 ? tune::kNoScore : c.score;
 }
 
 } // namespace
@@ -76,11 +62,10 @@ int main(int argc, char** argv) {
         auto engine = std::make_unique<mivo::Engine>();
         size_t done = 0;
         for (size_t i = part; i < games.size(); i += parts) {
-            tune::Game g = games[i];
-            g.scores.clear();
-            for (int stones : g.sampled) g.scores.push_back(deepScore(*engine, g, stones, nodes));
-            std::cout << i << ' ' << tune::gameLine(g) << '\n' << std::flush;
-            done += g.sampled.size();
+            std::cout << i << ' ' << tune::gameLine(tune::rescored(*engine, games[i], nodes))
+                      << '\n'
+                      << std::flush;
+            done += games[i].sampled.size();
         }
         std::fprintf(
             stderr, "tune-rescore: %zu positions at %llu nodes, %.0f s\n", done,
