@@ -266,6 +266,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     all.clear();
     int pvCount = board_.size() >= set_.largeBoard ? set_.pvMoveCountLarge : set_.pvMoveCount;
     bool quietPv = pv && pvCount > 0 && !forced && !threatened;
+    int pvReduction = board_.size() >= set_.largeBoard ? set_.pvReductionLarge : 0;
     int nextDepth = forced ? depth : depth - kPly;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
@@ -308,7 +309,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
             int r = 0;
             // A reduced move keeps at least a ply.
             if (quiet && !forced && !threatened && depth >= set_.lmrMinDepth * kPly) {
-                r = reduction(depth, i) + (pv ? 0 : kPly);
+                r = reduction(depth, i) + (pv ? pvReduction : kPly);
                 r = std::clamp(r - set_.lmrOffset * kPly, 0, nextDepth - kPly);
             } else if (slowBlock && depth >= set_.lmrMinDepth * kPly) {
                 r = std::clamp(set_.blockReduction * kPly, 0, nextDepth - kPly);

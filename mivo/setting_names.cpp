@@ -103,6 +103,7 @@ constexpr Named kFields[] = {
     MIVO_FIELD("lmrDivisor", lmrDivisor, 0.5, 100),
     MIVO_FIELD("lmrOffset", lmrOffset, -64, 64),
     MIVO_FIELD("lmrMinDepth", lmrMinDepth, 0, 64),
+    MIVO_FIELD("pvReductionLarge", pvReductionLarge, 0, 64),
     MIVO_FIELD("blockReduction", blockReduction, 0, 64),
     MIVO_FIELD("closedBlockQuiet", closedBlockQuiet, 0, 1),
     MIVO_FIELD("formerPvRelief", formerPvRelief, 0, 64),

@@ -113,6 +113,9 @@ struct SearchSettings {
     double lmrDivisor = 1.53;
     int lmrOffset = 1;
     int lmrMinDepth = 2;
+    // Quarters of a ply that a principal-line node on a board of largeBoard or more
+    // reduces its late quiet moves by beyond the table (off the line: a whole ply).
+    int pvReductionLarge = 2;
     // Plies off a late move that only takes the point of the opponent's open three.
     int blockReduction = 1;
     // A block of the opponent's closed three where we make no three is reduced,
