@@ -414,12 +414,14 @@ int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int bet
     int bestScore = -kWin - 1;
     for (size_t i = 0; i < moves.size(); ++i) {
         line_.set(0, moves[i]);
+        int r = i == 0 ? 0 : rootReduction(moves[i], depth, i);
         play(moves[i]);
         int child = (depth - 1) * kPly, v;
         if (i == 0) {
             v = -negamax(-beta, -alpha, child, 1, true);
         } else {
-            v = -negamax(-alpha - 1, -alpha, child, 1, false, -1, true);
+            v = -negamax(-alpha - 1, -alpha, child - r, 1, false, -1, true);
+            if (v > alpha && r > 0) v = -negamax(-alpha - 1, -alpha, child, 1, false, -1, true);
             if (v > alpha && v < beta) v = -negamax(-beta, -alpha, child, 1, true);
         }
         unplay();
@@ -434,6 +436,13 @@ int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int bet
         if (alpha >= beta) break;
     }
     return bestScore;
+}
+
+int Search::rootReduction(int move, int depth, size_t i) const {
+    if (board_.size() < set_.largeBoard || depth < set_.rootReduceDepth ||
+        static_cast<int>(i) < set_.rootLateMove)
+        return 0;
+    return gen_.stageOf(move, side_) == S_QUIET ? set_.rootReductionLarge : 0;
 }
 
 int Search::aspirationSearch(std::vector<int>& moves, int depth, int last, int& best,

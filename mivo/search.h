@@ -124,6 +124,7 @@ class Search {
     int quiesce(int alpha, int beta, int ply, int qdepth);
     // True when letting the opponent move twice still leaves us at beta or above.
     bool nullMoveCuts(int beta, int depth, int ply, int staticEval, bool childCut);
+    int rootReduction(int move, int depth, size_t i) const;
     int rootIteration(std::vector<int>& moves, int depth, int alpha, int beta, int& best,
                       std::vector<int>& bestPv);
     // The root iteration in a window around the last score, widened until the score

@@ -113,6 +113,12 @@ struct SearchSettings {
     double lmrDivisor = 1.53;
     int lmrOffset = 1;
     int lmrMinDepth = 2;
+    // Quarters of a ply off a quiet root move from the rootLateMove-th on, from
+    // rootReduceDepth, on boards of largeBoard or more; it is searched again in
+    // full when it beats the best.
+    int rootReductionLarge = 4;
+    int rootLateMove = 4;
+    int rootReduceDepth = 5;
     // Plies off a late move that only takes the point of the opponent's open three.
     int blockReduction = 1;
     // A block of the opponent's closed three where we make no three is reduced,
