@@ -1,23 +1,41 @@
 // Move ordering's policy, in hundredths of a nat, written by tools/tune/tune-policy
 // (seed 1); do not edit.
-// From 3 x 16000 self-play games: tools/tune/reproduce 1 16000, then tune-policy on r1.txt to
-//   r3.txt
-// 48000 games, 782071 positions fitted, 86173 held out (75.4 candidates a position held out)
+// From 3 x 16000 self-play games: tools/tune/reproduce 1 16000, then tune-labels of 766569a on
+//   r1.txt to r3.txt (one position in 7, 100000 nodes) and tune-policy on its labels
+// 48000 games, 782071 positions with played moves, 86173 held out (75.4 candidates a position
+//   held out)
+// 111400 of them labelled by a deeper search and fitted, 12333 held out; the label is the move
+//   played at 49.0% of them
 // held out, uniform: cross-entropy 4.2639, top-1 3.2%, top-3 3.9%
-// held out, the order by the point's value (4 x own + 3 x theirs, 364.1 order units a nat):
-//   cross-entropy 3.3011, top-1 23.9%, top-3 45.4%
-// held out, the fitted policy (ridge 0.0001): cross-entropy 2.3588, top-1 34.2%, top-3 62.0%
-// held out, half the policy and half the value: cross-entropy 2.5990, top-1 33.4%, top-3 61.1%
-// the policy's candidates spread as the value's at 148.7 order units a nat
-// held out, played a four (21.6%): top-1 39.8% by the value, 39.1% by the policy; top-3 72.9%,
-//   67.0%
-// held out, played a defence (11.5%): top-1 42.3% by the value, 37.4% by the policy; top-3
-//   72.1%, 66.3%
-// held out, played a build (48.6%): top-1 14.4% by the value, 36.0% by the policy; top-3 34.9%,
-//   67.8%
-// held out, played a quiet move (18.4%): top-1 18.8% by the value, 21.9% by the policy; top-3
-//   23.8%, 38.1%
-// fitted positions: the value 3.3005, the policy 2.3564
+// held out, the order by the point's value (4 x own + 3 x theirs, 337.1 order units a nat):
+//   cross-entropy 3.2159, top-1 26.9%, top-3 49.7%
+// held out, the fitted policy (ridge 0.0001): cross-entropy 2.3815, top-1 33.9%, top-3 61.6%
+// held out, half the policy and half the value: cross-entropy 2.5973, top-1 33.5%, top-3 61.1%
+// the policy's candidates spread as the value's at 151.3 order units a nat
+// held out, deep labels: the order by the point's value: cross-entropy 3.3467, top-1 25.1%,
+//   top-3 46.8%
+// held out, deep labels: the fitted policy: cross-entropy 2.4959, top-1 31.5%, top-3 58.7%
+// held out, the fitted policy, split from stage 3 at 143 units a nat (offset 1583 units):
+//   cross-entropy 3.0039, top-1 31.0%, top-3 58.5%
+// held out, deep labels, the fitted policy, the same split: cross-entropy 3.1207, top-1 28.9%,
+//   top-3 55.3%
+// held out, played a four (21.6%): top-1 44.7% by the value, 36.5% by the policy; top-3 77.0%,
+//   62.9%
+// held out, played a defence (11.5%): top-1 42.8% by the value, 37.3% by the policy; top-3
+//   74.1%, 68.1%
+// held out, played a build (48.6%): top-1 18.2% by the value, 36.4% by the policy; top-3 41.5%,
+//   68.2%
+// held out, played a quiet move (18.4%): top-1 18.8% by the value, 22.0% by the policy; top-3
+//   24.1%, 38.5%
+// held out, deep label a four (18.5%): top-1 45.6% by the value, 37.3% by the policy; top-3
+//   78.6%, 63.6%
+// held out, deep label a defence (11.7%): top-1 39.0% by the value, 35.0% by the policy; top-3
+//   69.6%, 63.5%
+// held out, deep label a build (48.3%): top-1 17.9% by the value, 34.1% by the policy; top-3
+//   40.2%, 66.4%
+// held out, deep label a quiet move (21.4%): top-1 16.1% by the value, 19.0% by the policy;
+//   top-3 21.6%, 34.7%
+// fitted positions: the value 3.3382, the policy 2.4834
 #include "eval.h"
 
 namespace mivo::eval {
@@ -25,43 +43,43 @@ namespace mivo::eval {
 // clang-format off
 const Policy kPolicy = {
     // line shapes: none, B1, F1, B2, B2X, F2, F2X, B3, B3X, F3, F3X, B4, B4X, F4, F5
-    {{-135, -109, -111, -94, -87, 5, 9, 1, 17, 129, 91, 138, 147, 0, 0},  // a stone of the side to move there
-     {-60, -59, -61, -67, -53, -15, -11, 4, 13, 71, 34, 95, 109, 0, 0}}, // one of the opponent's
+    {{-142, -112, -113, -84, -78, 7, 15, 5, 20, 124, 96, 127, 135, 0, 0},  // a stone of the side to move there
+     {-69, -65, -64, -65, -53, 2, -9, 18, 30, 63, 20, 91, 103, 0, 0}}, // one of the opponent's
     // threats: none, F3, F3B3, F3X2, B4, B4PLUS, B4F3, FLEX4, FIVE
-    {{-195, -85, -32, 27, -73, 23, 335, 0, 0},
-     {-157, -57, -25, 35, -43, 46, 201, 0, 0}},
+    {{-176, -74, -38, 26, -85, 13, 334, 0, 0},
+     {-159, -53, -17, 37, -26, 43, 177, 0, 0}},
     // pairs: [the strongest line shape][the second], as above
-    {{{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {23, -29, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {17, -11, -76, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {46, 21, -35, -36, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {72, 29, -86, -39, -67, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {-3, 7, 29, -11, -27, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {-7, -30, -74, -59, -99, 0, -66, 0, 0, 0, 0, 0, 0, 0, 0},
-      {34, 32, 32, 22, 5, 41, -13, 56, 0, 0, 0, 0, 0, 0, 0},
-      {13, 15, -36, -3, -17, 23, -16, 55, 20, 0, 0, 0, 0, 0, 0},
-      {47, -12, 37, 14, 36, 16, 16, -1, 13, -42, 0, 0, 0, 0, 0},
-      {25, -54, -83, -48, -46, -31, -33, -10, -1, 12, 57, 0, 0, 0, 0},
-      {-18, -8, 2, -52, 21, -19, -3, 11, 33, 47, 123, 0, 0, 0, 0},
-      {21, -10, -43, 10, 4, -21, -27, 18, 30, 40, 124, 0, 0, 0, 0},
+    {{{-20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {24, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {35, 18, -56, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {85, 60, -12, -28, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {54, 25, -69, -30, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {-16, 27, 22, -22, -39, 36, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {-60, -19, -78, -64, -92, -20, -90, 0, 0, 0, 0, 0, 0, 0, 0},
+      {15, 14, 33, -5, -11, 22, -21, 62, 0, 0, 0, 0, 0, 0, 0},
+      {11, 15, -37, -9, -15, 26, -19, 70, 71, 0, 0, 0, 0, 0, 0},
+      {84, -37, 36, 4, 26, 20, 19, -2, 28, -51, 0, 0, 0, 0, 0},
+      {50, -49, -81, -56, -50, -23, -45, -32, -3, 18, 59, 0, 0, 0, 0},
+      {-2, -18, 3, -59, 2, -12, -7, 26, 38, 27, 130, 0, 0, 0, 0},
+      {55, -32, -36, 0, 2, -29, -47, 23, 21, 45, 133, 0, 0, 0, 0},
       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-     {{-163, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {-51, -5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {-3, 23, 14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {-15, 31, 23, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {-42, 1, 4, -13, -12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {-6, 19, 13, -11, -19, -41, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {-6, 11, -11, -6, -23, -20, -38, 0, 0, 0, 0, 0, 0, 0, 0},
-      {28, 7, 30, 7, 10, -1, 9, 6, 0, 0, 0, 0, 0, 0, 0},
-      {0, -9, 20, 19, 14, 5, 0, 7, 23, 0, 0, 0, 0, 0, 0},
-      {-9, -42, 68, 18, 3, 17, 32, 0, 26, -13, 0, 0, 0, 0, 0},
-      {-3, -57, 3, -17, -21, -34, -30, -31, -4, 24, 24, 0, 0, 0, 0},
-      {-43, -43, 9, -25, 7, 16, 32, -35, 29, 53, 94, 0, 0, 0, 0},
-      {-13, -26, 25, 30, 35, -10, 3, -14, 25, 0, 53, 0, 0, 0, 0},
+     {{-87, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {-28, 14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {2, 27, 26, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {19, 48, 36, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {-47, 11, 10, 1, -19, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {-28, 14, 15, -31, -24, -64, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {-17, 4, -7, -10, -24, -21, -43, 0, 0, 0, 0, 0, 0, 0, 0},
+      {45, 18, 36, 2, 3, -37, 1, 11, 0, 0, 0, 0, 0, 0, 0},
+      {-35, -8, 8, 4, 5, -26, -9, 6, 30, 0, 0, 0, 0, 0, 0},
+      {-13, -29, 64, 24, 10, 18, 39, 9, 16, -16, 0, 0, 0, 0, 0},
+      {-54, -44, 7, -1, -16, -33, -27, -37, -3, 18, 34, 0, 0, 0, 0},
+      {-46, -32, 19, -25, 5, 0, 22, -15, 42, 43, 78, 0, 0, 0, 0},
+      {-7, -29, 4, 39, 45, -7, -16, 1, 16, 6, 51, 0, 0, 0, 0},
       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
-    364, // order units a nat
+    337, // order units a nat
 };
 // clang-format on
 

@@ -17,7 +17,7 @@ struct SearchSettings {
     // leap over the fours and defences above them, and the search loses.
     int policyStage = 3;
     int policyPerNat = 200;
-    int policyOffset = 2150;
+    int policyOffset = 2121;
     int historyScale = 31;
     // History stays within +-historyLimit. A quiet move that cuts a node off gains
     // historyPerDepth * depth^2, at most historyBonusLimit, and the quiet moves
