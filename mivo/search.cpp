@@ -439,10 +439,10 @@ int Search::rootIteration(std::vector<int>& moves, int depth, int alpha, int bet
 }
 
 int Search::rootReduction(int move, int depth, size_t i) const {
-    if (board_.size() < set_.largeBoard || depth < set_.rootReduceDepth ||
-        static_cast<int>(i) < set_.rootLateMove)
+    if (depth < set_.rootReduceDepth || static_cast<int>(i) < set_.rootLateMove ||
+        gen_.stageOf(move, side_) != S_QUIET)
         return 0;
-    return gen_.stageOf(move, side_) == S_QUIET ? set_.rootReductionLarge : 0;
+    return board_.size() >= set_.largeBoard ? set_.rootReductionLarge : set_.rootReduction;
 }
 
 int Search::aspirationSearch(std::vector<int>& moves, int depth, int last, int& best,

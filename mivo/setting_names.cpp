@@ -103,6 +103,7 @@ constexpr Named kFields[] = {
     MIVO_FIELD("lmrDivisor", lmrDivisor, 0.5, 100),
     MIVO_FIELD("lmrOffset", lmrOffset, -64, 64),
     MIVO_FIELD("lmrMinDepth", lmrMinDepth, 0, 64),
+    MIVO_FIELD("rootReduction", rootReduction, 0, 64),
     MIVO_FIELD("rootReductionLarge", rootReductionLarge, 0, 64),
     MIVO_FIELD("rootLateMove", rootLateMove, 0, 1024),
     MIVO_FIELD("rootReduceDepth", rootReduceDepth, 0, 64),

@@ -114,8 +114,9 @@ struct SearchSettings {
     int lmrOffset = 1;
     int lmrMinDepth = 2;
     // Quarters of a ply off a quiet root move from the rootLateMove-th on, from
-    // rootReduceDepth, on boards of largeBoard or more; it is searched again in
-    // full when it beats the best.
+    // rootReduceDepth, rootReductionLarge on boards of largeBoard or more; it is
+    // searched again in full when it beats the best.
+    int rootReduction = 4;
     int rootReductionLarge = 4;
     int rootLateMove = 4;
     int rootReduceDepth = 5;
