@@ -96,6 +96,46 @@ TEST(Games, BadLinesAreRefusedByLine) {
 }
 
 // Labels are the result of the side to move; every sampled ply gives one sample.
+// The tools' counts: a sign or a count past 64 bits is refused, not wrapped.
+TEST(Games, CountsAndPartsOfTheCommandLine) {
+    const struct {
+        const char* text;
+        bool ok;
+        uint64_t value;
+    } counts[] = {
+        {"0", true, 0},
+        {"100000", true, 100000},
+        {"18446744073709551615", true, UINT64_MAX},
+        {"18446744073709551616", false, 0},
+        {"-1", false, 0},
+        {"+1", false, 0},
+        {"1e5", false, 0},
+        {" 1", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& c : counts) {
+        uint64_t v = 7;
+        EXPECT_EQ(parseCount(c.text, v), c.ok) << c.text;
+        EXPECT_EQ(v, c.ok ? c.value : 7u) << c.text;
+    }
+    const struct {
+        const char* text;
+        bool ok;
+        unsigned part, parts;
+    } parts[] = {
+        {"0/1", true, 0, 1},           {"6/7", true, 6, 7},    {"7/7", false, 0, 0},
+        {"0/0", false, 0, 0},          {"1", false, 0, 0},     {"-1/7", false, 0, 0},
+        {"0/4294967296", false, 0, 0}, {"1/2/3", false, 0, 0},
+    };
+    for (const auto& c : parts) {
+        unsigned part = 0, of = 0;
+        EXPECT_EQ(parsePart(c.text, part, of), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(part * 100 + of, c.part * 100 + c.parts) << c.text;
+        }
+    }
+}
+
 TEST(Games, SamplesCarryTheMoversResult) {
     std::istringstream in("15 1 0,1,2 7,7 8,8\n15 0 2 7,7 8,8 9,9\n");
     std::vector<Game> games = readGames(in);

@@ -12,6 +12,30 @@
 
 namespace tune {
 
+bool parseCount(const std::string& text, uint64_t& into) {
+    if (text.empty() || text.size() > 20) return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        auto digit = static_cast<uint64_t>(c - '0');
+        if (v > (UINT64_MAX - digit) / 10) return false;
+        v = v * 10 + digit;
+    }
+    into = v;
+    return true;
+}
+
+bool parsePart(const std::string& text, unsigned& part, unsigned& parts) {
+    size_t slash = text.find('/');
+    uint64_t i = 0, n = 0;
+    if (slash == std::string::npos || !parseCount(text.substr(0, slash), i) ||
+        !parseCount(text.substr(slash + 1), n) || n > UINT_MAX || i >= n)
+        return false;
+    part = static_cast<unsigned>(i);
+    parts = static_cast<unsigned>(n);
+    return true;
+}
+
 std::string gameLine(const Game& g) {
     std::ostringstream out;
     out << g.size << ' ' << g.blackScore << ' ';

@@ -35,6 +35,12 @@ struct Game {
     std::vector<int> scores;
 };
 
+// A command line's count: digits only, below 2^64. std::stoull would take "-1"
+// as the largest count there is.
+bool parseCount(const std::string& text, uint64_t& into);
+// "I/N" of --part: the share I of N, I below N.
+bool parsePart(const std::string& text, unsigned& part, unsigned& parts);
+
 std::string gameLine(const Game& g);
 // False, with the reason in error, when the line is no game.
 bool parseGame(const std::string& line, Game& g, std::string& error);

@@ -13,6 +13,7 @@
 #include "policy.h"
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -39,23 +40,19 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (i + 1 >= argc) return usage();
         std::string v = argv[++i];
-        try {
-            if (a == "--data")
-                data.push_back(v);
-            else if (a == "--seed")
-                seed = std::stoull(v);
-            else if (a == "--every")
-                every = static_cast<unsigned>(std::stoul(v));
-            else if (a == "--nodes")
-                nodes = std::stoull(v);
-            else if (a == "--part") {
-                size_t slash = v.find('/');
-                if (slash == std::string::npos) return usage();
-                part = static_cast<unsigned>(std::stoul(v.substr(0, slash)));
-                parts = static_cast<unsigned>(std::stoul(v.substr(slash + 1)));
-            } else
-                return usage();
-        } catch (const std::exception&) {
+        uint64_t n = 0;
+        if (a == "--data") {
+            data.push_back(v);
+        } else if (a == "--seed") {
+            if (!tune::parseCount(v, seed)) return usage();
+        } else if (a == "--every") {
+            if (!tune::parseCount(v, n) || n > UINT_MAX) return usage();
+            every = static_cast<unsigned>(n);
+        } else if (a == "--nodes") {
+            if (!tune::parseCount(v, nodes)) return usage();
+        } else if (a == "--part") {
+            if (!tune::parsePart(v, part, parts)) return usage();
+        } else {
             return usage();
         }
     }

@@ -34,22 +34,17 @@ int main(int argc, char** argv) {
     std::string data;
     uint64_t nodes = 50000;
     unsigned part = 0, parts = 1;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string a = argv[i], v = argv[i + 1];
-        try {
-            if (a == "--data") {
-                data = v;
-            } else if (a == "--nodes") {
-                nodes = std::stoull(v);
-            } else if (a == "--part") {
-                size_t slash = v.find('/');
-                if (slash == std::string::npos) return usage();
-                part = static_cast<unsigned>(std::stoul(v.substr(0, slash)));
-                parts = static_cast<unsigned>(std::stoul(v.substr(slash + 1)));
-            } else {
-                return usage();
-            }
-        } catch (const std::exception&) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (i + 1 >= argc) return usage();
+        std::string v = argv[++i];
+        if (a == "--data") {
+            data = v;
+        } else if (a == "--nodes") {
+            if (!tune::parseCount(v, nodes)) return usage();
+        } else if (a == "--part") {
+            if (!tune::parsePart(v, part, parts)) return usage();
+        } else {
             return usage();
         }
     }
