@@ -6,6 +6,7 @@
 //
 // Writes "INDEX LINE" for each game whose index is I modulo N, so that N processes
 // share the work and `sort -n | cut -d' ' -f2-` puts their lines back in order.
+#include "fit.h"
 #include "games.h"
 #include "policy.h"
 
@@ -14,10 +15,8 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,9 +50,7 @@ int main(int argc, char** argv) {
     if (data.empty() || nodes < 1 || parts < 1 || part >= parts) return usage();
     try {
         auto began = std::chrono::steady_clock::now();
-        std::ifstream in(data);
-        if (!in) throw std::runtime_error("cannot read " + data);
-        std::vector<tune::Game> games = tune::readGames(in);
+        std::vector<tune::Game> games = tune::readGameFiles({data});
         auto engine = std::make_unique<mivo::Engine>();
         size_t done = 0;
         for (size_t i = part; i < games.size(); i += parts) {
