@@ -102,8 +102,8 @@ void Board::classify(Cell& cell, int c) {
 
 // An empty point's key along dir changed: only a colour whose shape there changed
 // needs its threat and values looked up again, by its point key moved by that
-// one shape.
-template <int D> void Board::refresh(Cell& cell) {
+// one shape. Inlined into flipLine, where a call cost a good share of its body.
+template <int D> [[gnu::always_inline]] inline void Board::refresh(Cell& cell) {
     for (int c = 0; c < 2; ++c) {
         Side& side = cell.side[c];
         auto shape = patterns::shapeTable[cell.key[D]][c];
@@ -141,13 +141,16 @@ void Board::nearBy(int index, uint64_t step) {
 }
 
 template <int D> void Board::flipLine(int index, Stone c, Cell* saved) {
+    // From the point itself, so that each step is a fixed offset.
+    Cell* centre = &cells_[static_cast<size_t>(index)];
+    const Stone* stone = &stones_[static_cast<size_t>(index)];
 #pragma GCC unroll 9
     for (int k = -4; k <= 4; ++k) {
         if (k == 0) continue;
-        Cell& cell = cells_[index + k * kDirs[D]];
+        Cell& cell = centre[k * kDirs[D]];
         saved[keySlot(k)] = cell;
         cell.key[D] = static_cast<uint16_t>(cell.key[D] ^ (c << (2 * keySlot(-k))));
-        if (stones_[index + k * kDirs[D]] == EMPTY) refresh<D>(cell);
+        if (stone[k * kDirs[D]] == EMPTY) refresh<D>(cell);
     }
 }
 
