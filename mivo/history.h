@@ -32,6 +32,17 @@ class PairHistory {
     int at(Stone side, int before, int move) const {
         return before < 0 ? 0 : values_[slot(side, before, move)];
     }
+    // The values after before, by point(move), for a node to read many of: a row of
+    // zeros when before is -1.
+    const int16_t* row(Stone side, int before) const {
+        static constexpr int16_t kNone[kPoints] = {};
+        return before < 0 ? kNone : &values_[slot(side, before, kPad * (kStride + 1))];
+    }
+    static size_t point(int cell) {
+        // A cell is never negative: as unsigned, the division is a shift.
+        auto c = static_cast<unsigned>(cell);
+        return c / kStride * kMaxSize + c % kStride - (kPad * kMaxSize + kPad);
+    }
     // The bonus and the limit are held to what 16 bits keep, whatever a setting asks.
     void update(Stone side, int before, int move, int bonus, int limit) {
         if (before < 0) return;
@@ -48,9 +59,6 @@ class PairHistory {
 
   private:
     static constexpr int kPoints = kMaxSize * kMaxSize;
-    static size_t point(int cell) {
-        return static_cast<size_t>(pointY(cell) * kMaxSize + pointX(cell));
-    }
     static size_t slot(Stone side, int before, int move) {
         return (static_cast<size_t>(side - 1) * kPoints + point(before)) * kPoints + point(move);
     }

@@ -86,21 +86,32 @@ bool Search::settled(Stone me, int ply, int& score) const {
 void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     Stone opp = other(me);
     const PairKeys keys = pairKeys(ply);
+    // Read once: the list's stores might otherwise alias any of these, and reload them.
+    const Board& board = board_;
+    const int16_t* policy = policyOrder_.data();
+    const int* history = history_[me - 1];
+    const int16_t* replies = replies_.row(me, keys.before);
+    const int16_t* followUps = followUps_.row(me, keys.ours);
+    const Threat below = policyBelow_;
+    const int own = set_.orderOwn, theirs = set_.orderTheirs;
+    const int historyScale = set_.historyScale, replyScale = set_.replyHistoryScale,
+              followUpScale = set_.followUpScale;
+    const int killer0 = killers_[ply][0], killer1 = killers_[ply][1];
+    const int bonus0 = set_.killerBonus[0], bonus1 = set_.killerBonus[1];
     gen_.node(me, out, [&](int p) {
         int order =
-            board_.threat(p, me) < policyBelow_ && board_.threat(p, opp) < policyBelow_
-                ? policyOrder_[static_cast<size_t>(board_.shapeKey(p, me))] +
-                      policyOrder_[static_cast<size_t>(kPointKeys + board_.shapeKey(p, opp))]
-                : board_.value(p, me) * set_.orderOwn + board_.value(p, opp) * set_.orderTheirs;
-        order += history_[me - 1][p] / set_.historyScale +
-                 replies_.at(me, keys.before, p) / set_.replyHistoryScale +
-                 followUps_.at(me, keys.ours, p) / set_.followUpScale;
+            board.threat(p, me) < below && board.threat(p, opp) < below
+                ? policy[board.shapeKey(p, me)] + policy[kPointKeys + board.shapeKey(p, opp)]
+                : board.value(p, me) * own + board.value(p, opp) * theirs;
+        size_t at = PairHistory::point(p);
+        order +=
+            history[p] / historyScale + replies[at] / replyScale + followUps[at] / followUpScale;
         if (p == ttMove)
             order += 1 << 28;
-        else if (p == killers_[ply][0])
-            order += set_.killerBonus[0];
-        else if (p == killers_[ply][1])
-            order += set_.killerBonus[1];
+        else if (p == killer0)
+            order += bonus0;
+        else if (p == killer1)
+            order += bonus1;
         return order;
     });
 }
