@@ -79,12 +79,6 @@ void Board::reset(int size) {
     }
 }
 
-bool Board::hasThreat(Stone c, Threat atLeast) const {
-    for (int t = atLeast; t < T_COUNT; ++t)
-        if (threatCount_[c - 1][t]) return true;
-    return false;
-}
-
 // Adds (sign 1) or removes (sign -1) colour c's share of an empty point in the
 // counts and sums.
 void Board::tally(const Cell& cell, int c, int sign) {

@@ -73,7 +73,11 @@ class Board {
 
     // Empty points whose threat for c is exactly t.
     int threatCount(Stone c, Threat t) const { return threatCount_[c - 1][t]; }
-    bool hasThreat(Stone c, Threat atLeast) const;
+    bool hasThreat(Stone c, Threat atLeast) const {
+        for (int t = atLeast; t < T_COUNT; ++t)
+            if (threatCount_[c - 1][t]) return true;
+        return false;
+    }
     // The sum of c's point values as the side to move or the side waiting would see them.
     long valueSum(Stone c, eval::Role r) const {
         return r == eval::MOVER ? eval::mover(valueSum_[c - 1]) : eval::waiter(valueSum_[c - 1]);
