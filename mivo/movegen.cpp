@@ -1,6 +1,9 @@
 #include "movegen.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 
 namespace mivo {
 
@@ -15,10 +18,14 @@ Stage MoveGen::stageOf(int p, Stone me) const {
 }
 
 namespace {
-// Higher order first, ties by the lower point, as one number to compare: points
-// lie below 2^32, so a unit of order outweighs any of them.
+// Higher order first, ties by the lower point, as one number to compare: the move's
+// 8 bytes read as one, the order above, with the point's bits turned over below.
+static_assert(std::endian::native == std::endian::little);
+static_assert(sizeof(ScoredMove) == 8 && offsetof(ScoredMove, order) == 4);
 int64_t rank(const ScoredMove& m) {
-    return (int64_t{m.order} << 32) - m.move;
+    int64_t bits;
+    std::memcpy(&bits, &m, sizeof bits);
+    return bits ^ 0xFFFFFFFF;
 }
 // A function object, not a pointer, so that the sort and the scan inline it.
 struct Before {
