@@ -134,7 +134,8 @@ void Board::nearBy(int index, uint64_t step) {
     }
 }
 
-template <int D> void Board::flipLine(int index, Stone c, Cell* saved) {
+template <int D>
+[[gnu::always_inline]] inline void Board::flipLine(int index, Stone c, Cell* saved) {
     // From the point itself, so that each step is a fixed offset.
     Cell* centre = &cells_[static_cast<size_t>(index)];
     const Stone* stone = &stones_[static_cast<size_t>(index)];
