@@ -9,35 +9,25 @@ namespace mivo {
 
 namespace {
 
-struct Keys {
-    uint64_t stone[2][kCells];
-    uint64_t size[kMaxSize + 1];
-    Keys() {
-        uint64_t state = 0x6D69766F2D6B6579ull;
-        for (auto& colour : stone)
-            for (auto& k : colour) k = splitmix(state);
-        for (auto& k : size) k = splitmix(state);
-    }
-};
-
-const Keys& keys() {
-    static const Keys k;
-    return k;
+constexpr ZobristKeys makeKeys() {
+    ZobristKeys keys{};
+    uint64_t state = 0x6D69766F2D6B6579ull;
+    for (auto& colour : keys.stone)
+        for (auto& k : colour) k = splitmix(state);
+    for (auto& k : keys.size) k = splitmix(state);
+    return keys;
 }
 
 } // namespace
 
-uint64_t zobrist(int index, Stone c) {
-    return keys().stone[c - 1][index];
-}
+constinit const ZobristKeys kZobristKeys = makeKeys();
 
 uint64_t sizeKey(int size) {
-    return keys().size[size >= 0 && size <= kMaxSize ? size : 0];
+    return kZobristKeys.size[size >= 0 && size <= kMaxSize ? size : 0];
 }
 
 Board::Board(int size) {
     patterns::init();
-    keys();
     saved_.resize(kMaxMoves);
     reset(size);
 }

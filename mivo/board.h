@@ -143,7 +143,14 @@ class Board {
 };
 
 // Fixed keys, the same in every run and on every machine.
-uint64_t zobrist(int index, Stone c);
+struct ZobristKeys {
+    uint64_t stone[2][kCells];
+    uint64_t size[kMaxSize + 1];
+};
+extern const ZobristKeys kZobristKeys;
+inline uint64_t zobrist(int index, Stone c) {
+    return kZobristKeys.stone[c - 1][index];
+}
 uint64_t sizeKey(int size);
 
 } // namespace mivo
