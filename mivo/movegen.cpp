@@ -7,16 +7,6 @@
 
 namespace mivo {
 
-Stage MoveGen::stageOf(int p, Stone me) const {
-    Stone opp = other(me);
-    Threat mine = board_.threat(p, me), theirs = board_.threat(p, opp);
-    if (theirs == T_FIVE) return S_BLOCK_FIVE;
-    if (mine >= T_B4) return S_FOUR;
-    if (theirs >= T_B4) return S_DEFENCE;
-    if (mine >= T_F3 || theirs >= T_F3) return S_BUILD;
-    return S_QUIET;
-}
-
 namespace {
 // Higher order first, ties by the lower point, as one number to compare: the move's
 // 8 bytes read as one, the order above, with the point's bits turned over below.

@@ -76,6 +76,16 @@ class MoveGen {
     const Board& board_;
 };
 
+inline Stage MoveGen::stageOf(int p, Stone me) const {
+    Stone opp = other(me);
+    Threat mine = board_.threat(p, me), theirs = board_.threat(p, opp);
+    if (theirs == T_FIVE) return S_BLOCK_FIVE;
+    if (mine >= T_B4) return S_FOUR;
+    if (theirs >= T_B4) return S_DEFENCE;
+    if (mine >= T_F3 || theirs >= T_F3) return S_BUILD;
+    return S_QUIET;
+}
+
 template <class Found> void MoveGen::scan(Stone c, Threat atLeast, Found found) const {
     if (atLeast < T_F3) {
         for (int p : board_.points())
