@@ -96,8 +96,13 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     const int own = set_.orderOwn, theirs = set_.orderTheirs;
     const int historyScale = set_.historyScale, replyScale = set_.replyHistoryScale,
               followUpScale = set_.followUpScale;
-    const int killer0 = killers_[ply][0], killer1 = killers_[ply][1];
-    const int bonus0 = set_.killerBonus[0], bonus1 = set_.killerBonus[1];
+    // Set in reverse of their precedence: the hash move's bonus replaces a
+    // killer's on the same point.
+    const int marked[3] = {killers_[ply][1], killers_[ply][0], ttMove};
+    const int bonuses[3] = {set_.killerBonus[1], set_.killerBonus[0], 1 << 28};
+    for (int k = 0; k < 3; ++k)
+        if (marked[k] >= 0) bonus_[marked[k]] = bonuses[k];
+    const int* bonus = bonus_;
     gen_.node(me, out, [&](int p) {
         int order =
             board.threat(p, me) < below && board.threat(p, opp) < below
@@ -106,14 +111,10 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
         size_t at = PairHistory::point(p);
         order +=
             history[p] / historyScale + replies[at] / replyScale + followUps[at] / followUpScale;
-        if (p == ttMove)
-            order += 1 << 28;
-        else if (p == killer0)
-            order += bonus0;
-        else if (p == killer1)
-            order += bonus1;
-        return order;
+        return order + bonus[p];
     });
+    for (int m : marked)
+        if (m >= 0) bonus_[m] = 0;
 }
 
 std::vector<int> Search::orderedCandidates(Stone me, int ttMove, int ply) {

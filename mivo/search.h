@@ -194,6 +194,9 @@ class Search {
     Threat policyBelow_ = T_NONE;
     Stone side_ = WHITE;
     int killers_[kMaxPly + 2][2] = {};
+    // The bonus of the hash move and the killers by point, while a node's list is
+    // scored; zero elsewhere and between lists.
+    int bonus_[kCells] = {};
     int history_[2][kCells] = {};
     // By the opponent's move just before, and by our own move before that.
     PairHistory replies_;
