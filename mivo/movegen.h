@@ -115,12 +115,15 @@ void MoveGen::node(Stone me, std::vector<ScoredMove>& out, Score score) const {
         out.push_back({fivePoint(opp), 0});
         return;
     }
-    bool threatened = board_.hasThreat(opp, T_FLEX4);
-    eachNear([&](int p) {
-        if (!threatened || board_.threat(p, me) >= T_B4 || board_.threat(p, opp) >= T_B4)
-            out.push_back({p, score(p)});
-        return true;
-    });
+    // Two loops, so that the common one has no test of the threat for each point.
+    if (board_.hasThreat(opp, T_FLEX4))
+        eachNear([&](int p) {
+            if (board_.threat(p, me) >= T_B4 || board_.threat(p, opp) >= T_B4)
+                out.push_back({p, score(p)});
+            return true;
+        });
+    else
+        eachNear([&](int p) { return out.push_back({p, score(p)}), true; });
     if (out.empty())
         for (int p : board_.points())
             if (board_.empty(p)) out.push_back({p, 0});
