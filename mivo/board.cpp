@@ -40,10 +40,11 @@ void Board::reset(int size) {
     points_.clear();
     for (auto& cell : cells_) cell = Cell{{0, 0, 0, 0}, {}};
     stones_.fill(WALL);
-    near_.fill(0);
+    near_.fill(kTaken);
     for (int y = 0; y < size_; ++y)
         for (int x = 0; x < size_; ++x) {
             stones_[pointIndex(x, y)] = EMPTY;
+            near_[pointIndex(x, y)] = 0;
             points_.push_back(static_cast<int16_t>(pointIndex(x, y)));
         }
     for (int p : points_)
@@ -159,6 +160,7 @@ void Board::place(int index, Stone c) {
     hash_ ^= zobrist(index, c);
     flip(index, c, saved_[static_cast<size_t>(moveCount_ - 1)]);
     nearBy(index, kNearStep);
+    near_[index] |= kTaken;
 }
 
 void Board::undo() {
@@ -167,6 +169,7 @@ void Board::undo() {
     Stone c = stones_[index];
     winner_ = done.winnerBefore;
     nearBy(index, ~kNearStep + 1);
+    near_[index] &= kNearCount;
     const Saved& saved = saved_[static_cast<size_t>(moveCount_)];
     for (int d = 0; d < 4; ++d)
         for (int k = -4; k <= 4; ++k)

@@ -48,18 +48,15 @@ class Board {
     Stone at(int index) const { return stones_[index]; }
     bool empty(int index) const { return stones_[index] == EMPTY; }
     // Stones within two points, the candidate neighbourhood.
-    bool near(int index) const { return near_[index] != 0; }
+    bool near(int index) const { return (near_[index] & kNearCount) != 0; }
     // The eight points from index on along the row, as a mask with bit 7 of byte
     // i set when point index + i is empty and near the stones.
     uint64_t nearEmpty8(int index) const {
         constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Full, kHigh = ~kLow;
-        uint64_t near, stones;
+        uint64_t near;
         std::memcpy(&near, &near_[static_cast<size_t>(index)], sizeof near);
-        std::memcpy(&stones, &stones_[static_cast<size_t>(index)], sizeof stones);
-        // Per byte, bit 7 of ((b & 0x7F) + 0x7F) | b is set when b is not zero.
-        uint64_t nearSet = (((near & kLow) + kLow) | near) & kHigh;
-        uint64_t stoneSet = (((stones & kLow) + kLow) | stones) & kHigh;
-        return nearSet & ~stoneSet;
+        // Per byte, bit 7 of (b & 0x7F) + 0x7F is set when the count is not zero.
+        return ((near & kLow) + kLow) & ~near & kHigh;
     }
     Threat threat(int index, Stone c) const { return cells_[index].side[c - 1].value.threat; }
     // The point's weight in move ordering, for c.
@@ -134,6 +131,9 @@ class Board {
     std::array<Cell, kCells> cells_;
     // Apart from the cells, so that a scan of the board reads a few lines.
     std::array<Stone, kCells> stones_;
+    // The count of stones within two points in the low bits, and kTaken set where
+    // a stone or the wall is: a scan for empty points near the stones reads this alone.
+    static constexpr uint8_t kTaken = 0x80, kNearCount = 0x7F;
     std::array<uint8_t, kCells> near_;
     std::array<Done, kMaxMoves> history_;
     std::vector<Saved> saved_; // one a move, apart from history_ to keep the board small
