@@ -117,19 +117,25 @@ namespace {
 // The built-in values are there before any board is made.
 const bool kLoaded = (load(kWeights), true);
 
-int32_t crowdValue(const Board& board, Stone c, Role r) {
+// A side's crowd value and, in level, its threat level: one pass over its counts.
+int32_t crowdValue(const Board& board, Stone c, Role r, int& level) {
     int32_t v = 0;
+    level = 0;
     for (int t = T_NONE + 1; t < T_COUNT; ++t)
-        if (int n = board.threatCount(c, static_cast<Threat>(t)))
+        if (int n = board.threatCount(c, static_cast<Threat>(t))) {
+            level = t;
             v += tables.crowd[r][t][crowdLevel(n) - 1];
+        }
     return v;
 }
 } // namespace
 
 int evaluate(const Board& board, Stone me) {
+    int mine = 0, theirs = 0;
+    long crowd =
+        long{crowdValue(board, me, MOVER, mine)} - crowdValue(board, other(me), WAITER, theirs);
     long v = (board.valueSum(me, MOVER) - board.valueSum(other(me), WAITER) + tables.tempo +
-              tables.initiative[threatLevel(board, me)][threatLevel(board, other(me))] +
-              crowdValue(board, me, MOVER) - crowdValue(board, other(me), WAITER)) /
+              tables.initiative[mine][theirs] + crowd) /
              kUnit;
     return static_cast<int>(std::clamp<long>(v, -tables.limit, tables.limit));
 }
