@@ -24,6 +24,12 @@ void Threats::clearCache() {
     std::fill(fails_.begin(), fails_.end(), Fail{0, -1});
 }
 
+Threats::Buffer::Buffer(Threats& t)
+    : t_(t), list_(t.buffersUsed_ < t.buffers_.size() ? t.buffers_[t.buffersUsed_]
+                                                      : t.buffers_.emplace_back()) {
+    ++t.buffersUsed_;
+}
+
 bool Threats::spent() {
     return budget_.tick() || ++nodes_ > maxNodes_;
 }
@@ -58,7 +64,8 @@ bool Threats::attackFours(Stone a, int depth, int& first) {
     if (spent() || depth <= 0) return false;
     uint64_t key = board_.hash() ^ sideKey(a, kFoursSalt);
     if (knownFail(key, depth)) return false;
-    std::vector<int> moves;
+    Buffer held(*this);
+    std::vector<int>& moves = *held;
     if (board_.hasThreat(d, T_FIVE)) {
         if (board_.threatCount(d, T_FIVE) > 1) return false;
         int block = gen_.first(d, T_FIVE);
@@ -93,7 +100,8 @@ bool Threats::attackThreats(Stone a, int depth, int& first) {
     if (spent() || depth <= 0) return false;
     uint64_t key = board_.hash() ^ sideKey(a, kThreatsSalt);
     if (knownFail(key, depth)) return false;
-    std::vector<int> moves;
+    Buffer held(*this);
+    std::vector<int>& moves = *held;
     if (board_.hasThreat(d, T_FIVE)) {
         if (board_.threatCount(d, T_FIVE) > 1) return false;
         int block = gen_.first(d, T_FIVE);
@@ -138,7 +146,9 @@ bool Threats::defendThreats(Stone a, int depth) {
     if (refuted || exhausted) return false;
     // Every defence lies on a point where a would make a four; the defender's own
     // fours may also buy the tempo to defend.
-    std::vector<int> defences, own;
+    Buffer heldDefences(*this), heldOwn(*this);
+    std::vector<int>& defences = *heldDefences;
+    std::vector<int>& own = *heldOwn;
     gen_.strongest(a, T_B4, defences);
     gen_.strongest(d, T_B4, own);
     for (int p : own)

@@ -8,6 +8,7 @@
 #include "movegen.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace mivo {
@@ -32,6 +33,22 @@ class Threats {
     bool knownFail(uint64_t key, int depth) const;
     void rememberFail(uint64_t key, int depth);
 
+    // A list of points for one call, given back as the call returns: kept from
+    // call to call, so that the solvers allocate nothing as they go. A deque, as
+    // a new list leaves the ones in use where they are.
+    class Buffer {
+      public:
+        explicit Buffer(Threats& t);
+        ~Buffer() { --t_.buffersUsed_; }
+        Buffer(const Buffer&) = delete;
+        Buffer& operator=(const Buffer&) = delete;
+        std::vector<int>& operator*() const { return list_; }
+
+      private:
+        Threats& t_;
+        std::vector<int>& list_;
+    };
+
     Board& board_;
     MoveGen gen_;
     Budget& budget_;
@@ -42,6 +59,8 @@ class Threats {
         int depth;
     };
     std::vector<Fail> fails_;
+    std::deque<std::vector<int>> buffers_;
+    size_t buffersUsed_ = 0;
 };
 
 } // namespace mivo
