@@ -6,6 +6,7 @@
 #include "board.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,11 +39,8 @@ class PairHistory {
         static constexpr int16_t kNone[kPoints] = {};
         return before < 0 ? kNone : &values_[slot(side, before, kPad * (kStride + 1))];
     }
-    static size_t point(int cell) {
-        // A cell is never negative: as unsigned, the division is a shift.
-        auto c = static_cast<unsigned>(cell);
-        return c / kStride * kMaxSize + c % kStride - (kPad * kMaxSize + kPad);
-    }
+    // A cell's point, read from a table: a node asks it of each of its moves.
+    static size_t point(int cell) { return kPointOf[static_cast<size_t>(cell)]; }
     // The bonus and the limit are held to what 16 bits keep, whatever a setting asks.
     void update(Stone side, int before, int move, int bonus, int limit) {
         if (before < 0) return;
@@ -59,6 +57,14 @@ class PairHistory {
 
   private:
     static constexpr int kPoints = kMaxSize * kMaxSize;
+    static constexpr auto kPointOf = [] {
+        std::array<uint16_t, kCells> points{};
+        for (int y = 0; y < kMaxSize; ++y)
+            for (int x = 0; x < kMaxSize; ++x)
+                points[static_cast<size_t>(pointIndex(x, y))] =
+                    static_cast<uint16_t>(y * kMaxSize + x);
+        return points;
+    }();
     static size_t slot(Stone side, int before, int move) {
         return (static_cast<size_t>(side - 1) * kPoints + point(before)) * kPoints + point(move);
     }
