@@ -133,11 +133,23 @@ template <int D>
 #pragma GCC unroll 9
     for (int k = -4; k <= 4; ++k) {
         if (k == 0) continue;
+        // A taken point's cell is read again only once it is empty, and by then
+        // every stone placed after it is gone: it is left as it was.
+        if (stone[k * kDirs[D]] != EMPTY) continue;
         Cell& cell = centre[k * kDirs[D]];
         saved[keySlot(k)] = cell;
         cell.key[D] = static_cast<uint16_t>(cell.key[D] ^ (c << (2 * keySlot(-k))));
-        if (stone[k * kDirs[D]] == EMPTY) refresh<D>(cell);
+        refresh<D>(cell);
     }
+}
+
+template <int D>
+[[gnu::always_inline]] inline void Board::restoreLine(int index, const Cell* saved) {
+    Cell* centre = &cells_[static_cast<size_t>(index)];
+    const Stone* stone = &stones_[static_cast<size_t>(index)];
+#pragma GCC unroll 9
+    for (int k = -4; k <= 4; ++k)
+        if (k != 0 && stone[k * kDirs[D]] == EMPTY) centre[k * kDirs[D]] = saved[keySlot(k)];
 }
 
 void Board::flip(int index, Stone c, Saved& saved) {
@@ -171,9 +183,10 @@ void Board::undo() {
     nearBy(index, ~kNearStep + 1);
     near_[index] &= kNearCount;
     const Saved& saved = saved_[static_cast<size_t>(moveCount_)];
-    for (int d = 0; d < 4; ++d)
-        for (int k = -4; k <= 4; ++k)
-            if (k != 0) cells_[index + k * kDirs[d]] = saved[d * 8 + keySlot(k)];
+    restoreLine<0>(index, &saved[0]);
+    restoreLine<1>(index, &saved[8]);
+    restoreLine<2>(index, &saved[16]);
+    restoreLine<3>(index, &saved[24]);
     std::memcpy(threatCount_, done.threatCount, sizeof threatCount_);
     std::memcpy(valueSum_, done.valueSum, sizeof valueSum_);
     hash_ ^= zobrist(index, c);

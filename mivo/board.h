@@ -119,6 +119,8 @@ class Board {
     // One line of flip's, the direction fixed so that its steps and weights are constants.
     template <int D> void flipLine(int index, Stone c, Cell* saved);
     template <int D> void refresh(Cell& cell);
+    // Puts back the empty points' cells of one line from saved, as flipLine left them.
+    template <int D> void restoreLine(int index, const Cell* saved);
     void tally(const Cell& cell, int c, int sign);
     // Adds step to the stones-near count of the 5x5 square around index.
     void nearBy(int index, uint64_t step);
