@@ -73,7 +73,7 @@ int Search::evaluate(Stone me) const {
     return eval::evaluate(board_, me);
 }
 
-bool Search::settled(Stone me, int ply, int& score) const {
+inline bool Search::settled(Stone me, int ply, int& score) const {
     Stone opp = other(me);
     if (board_.hasThreat(me, T_FIVE)) return score = winIn(ply + 1), true;
     int oppFives = board_.threatCount(opp, T_FIVE);
