@@ -28,7 +28,7 @@ void sortByOrder(std::vector<ScoredMove>& moves) {
     std::sort(moves.begin(), moves.end(), before);
 }
 
-void pickByOrder(std::vector<ScoredMove>& moves, size_t i) {
+void pickFirstOrSort(std::vector<ScoredMove>& moves, size_t i) {
     if (i == 0)
         std::iter_swap(moves.begin(), std::min_element(moves.begin(), moves.end(), before));
     else if (i == 1)

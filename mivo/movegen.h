@@ -37,7 +37,11 @@ void sortByOrder(std::vector<ScoredMove>& moves);
 // Brings to i the move that sortByOrder would put there, the moves before i being
 // in place already; called for i = 0, 1, 2 … in turn. Most nodes are cut off by
 // their first move, so it is found by a scan and the rest sorted only if needed.
-void pickByOrder(std::vector<ScoredMove>& moves, size_t i);
+// The work is all in the first two picks: inline, a later one costs no call.
+void pickFirstOrSort(std::vector<ScoredMove>& moves, size_t i);
+inline void pickByOrder(std::vector<ScoredMove>& moves, size_t i) {
+    if (i < 2) pickFirstOrSort(moves, i);
+}
 
 class MoveGen {
   public:
