@@ -57,7 +57,7 @@ void Board::reset(int size) {
             cells_[p].key[d] = key;
         }
     for (auto& row : threatCount_)
-        for (int& n : row) n = 0;
+        for (uint16_t& n : row) n = 0;
     for (eval::Packed& sum : valueSum_) sum = 0;
     for (int p : points_) {
         Cell& cell = cells_[p];
@@ -74,7 +74,8 @@ void Board::reset(int size) {
 // counts and sums.
 void Board::tally(const Cell& cell, int c, int sign) {
     const Side& side = cell.side[c];
-    threatCount_[c][side.value.threat] += sign;
+    threatCount_[c][side.value.threat] =
+        static_cast<uint16_t>(threatCount_[c][side.value.threat] + sign);
     valueSum_[c] += sign * eval::value(side.shape, side.value);
 }
 

@@ -105,7 +105,7 @@ class Board {
     struct Done {
         int16_t index;
         Stone winnerBefore;
-        int threatCount[2][T_COUNT];
+        uint16_t threatCount[2][T_COUNT];
         eval::Packed valueSum[2];
     };
     // The cells of the four lines through a placed stone, as they were: an undo
@@ -140,7 +140,8 @@ class Board {
     std::array<Done, kMaxMoves> history_;
     std::vector<Saved> saved_; // one a move, apart from history_ to keep the board small
     std::vector<int16_t> points_;
-    int threatCount_[2][T_COUNT] = {};
+    // At most the 400 points of a board: 16 bits keep a place's copy of them short.
+    uint16_t threatCount_[2][T_COUNT] = {};
     eval::Packed valueSum_[2] = {};
 };
 
