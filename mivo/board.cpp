@@ -153,7 +153,7 @@ template <int D>
         if (k != 0 && stone[k * kDirs[D]] == EMPTY) centre[k * kDirs[D]] = saved[keySlot(k)];
 }
 
-void Board::flip(int index, Stone c, Saved& saved) {
+[[gnu::always_inline]] inline void Board::flip(int index, Stone c, Saved& saved) {
     flipLine<0>(index, c, &saved[0]);
     flipLine<1>(index, c, &saved[8]);
     flipLine<2>(index, c, &saved[16]);
