@@ -55,7 +55,8 @@ class Board {
         constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Full, kHigh = ~kLow;
         uint64_t near;
         std::memcpy(&near, &near_[static_cast<size_t>(index)], sizeof near);
-        // Per byte, bit 7 of (b & 0x7F) + 0x7F is set when the count is not zero.
+        // Per byte, bit 7 of (b & 0x7F) + 0x7F is set when the count is not zero;
+        // ~b clears it where kTaken is set.
         return ((near & kLow) + kLow) & ~near & kHigh;
     }
     Threat threat(int index, Stone c) const { return cells_[index].side[c - 1].value.threat; }
@@ -108,13 +109,14 @@ class Board {
         uint16_t threatCount[2][T_COUNT];
         eval::Packed valueSum[2];
     };
-    // The cells of the four lines through a placed stone, as they were: an undo
-    // copies them back instead of working the keys and shapes out again.
+    // The cells of the empty points on the four lines through a placed stone, as
+    // they were: an undo copies them back instead of working the keys and shapes
+    // out again. The slots of taken points are left unused.
     static constexpr int kLineCells = 32;
     using Saved = std::array<Cell, kLineCells>;
 
-    // Adds colour c at index to the keys of the points that see it, the empty
-    // ones among them following, after saving each cell to saved.
+    // Adds colour c at index to the keys of the empty points that see it, their
+    // shapes and values following, after saving each cell to saved.
     void flip(int index, Stone c, Saved& saved);
     // One line of flip's, the direction fixed so that its steps and weights are constants.
     template <int D> void flipLine(int index, Stone c, Cell* saved);

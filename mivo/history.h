@@ -37,7 +37,7 @@ class PairHistory {
     // zeros when before is -1.
     const int16_t* row(Stone side, int before) const {
         static constexpr int16_t kNone[kPoints] = {};
-        return before < 0 ? kNone : &values_[slot(side, before, kPad * (kStride + 1))];
+        return before < 0 ? kNone : &values_[slot(side, before, pointIndex(0, 0))];
     }
     // A cell's point, read from a table: a node asks it of each of its moves.
     static size_t point(int cell) { return kPointOf[static_cast<size_t>(cell)]; }
