@@ -60,7 +60,7 @@ struct SearchSettings {
     int buildFutility = 200;
     // A calm node itself is cut up to futilityDeepDepth; beyond futilityDepth the
     // margin grows by futilityPerPly a ply.
-    int futilityDeepDepth = 6;
+    int futilityDeepDepth = 8;
     int futilityPerPly = 22;
     // The margin in per cent at a node expected to fail high that has no hash entry.
     int cutFutility = 80;
