@@ -60,8 +60,8 @@ struct SearchSettings {
     int buildFutility = 200;
     // A calm node itself is cut up to futilityDeepDepth; beyond futilityDepth the
     // margin grows by futilityPerPly a ply.
-    int futilityDeepDepth = 6;
-    int futilityPerPly = 22;
+    int futilityDeepDepth = 8;
+    int futilityPerPly = 35;
     // The margin in per cent at a node expected to fail high that has no hash entry.
     int cutFutility = 80;
     // Razoring: a calm node up to razorDepth whose evaluation lies more than
