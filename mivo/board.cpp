@@ -124,15 +124,15 @@ template <int D> void Board::refresh(Cell& cell) {
 }
 
 namespace {
-// One in each of five bytes: a row of the square in one add. A count stays
-// within 0 … 25, so no byte carries into the next.
-constexpr uint64_t kNearStep = 0x0101010101ull;
+// One in each of seven bytes: a row of the square in one add. A count stays
+// within 0 … 49, so no byte carries into the next.
+constexpr uint64_t kNearStep = 0x01010101010101ull;
 static_assert(std::endian::native == std::endian::little);
 } // namespace
 
 void Board::nearBy(int index, uint64_t step) {
-    for (int dy = -2; dy <= 2; ++dy) {
-        uint8_t* row = &near_[static_cast<size_t>(index + dy * kStride - 2)];
+    for (int dy = -3; dy <= 3; ++dy) {
+        uint8_t* row = &near_[static_cast<size_t>(index + dy * kStride - 3)];
         uint64_t counts;
         std::memcpy(&counts, row, sizeof counts);
         counts += step;
