@@ -125,7 +125,7 @@ template <int D> void Board::refresh(Cell& cell) {
 
 namespace {
 // One in each of seven bytes: a row of the square in one add. A count stays
-// within 0 … 49, so no byte carries into the next.
+// within 0 … 57, so no byte carries into the next.
 constexpr uint64_t kNearStep = 0x01010101010101ull;
 static_assert(std::endian::native == std::endian::little);
 } // namespace
@@ -138,6 +138,13 @@ void Board::nearBy(int index, uint64_t step) {
         counts += step;
         std::memcpy(row, &counts, sizeof counts);
     }
+    // And four points out along each line, where a stone still shares a five with it.
+    const auto one = static_cast<uint8_t>(step);
+    for (int d : kDirs)
+        for (int q : {index + 4 * d, index - 4 * d}) {
+            uint8_t& count = near_[static_cast<size_t>(q)];
+            count = static_cast<uint8_t>(count + one);
+        }
 }
 
 template <int D> void Board::flipLine(int index, Stone c, Cell* saved) {

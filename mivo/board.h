@@ -47,7 +47,7 @@ class Board {
 
     Stone at(int index) const { return stones_[index]; }
     bool empty(int index) const { return stones_[index] == EMPTY; }
-    // Stones within three points, the candidate neighbourhood.
+    // Stones within three points, or four along a line: the candidate neighbourhood.
     bool near(int index) const { return near_[index] != 0; }
     // The eight points from index on along the row, as a mask with bit 7 of byte
     // i set when point index + i is empty and near the stones.
@@ -119,7 +119,8 @@ class Board {
     template <int D> void flipLine(int index, Stone c, Cell* saved);
     template <int D> void refresh(Cell& cell);
     void tally(const Cell& cell, int c, int sign);
-    // Adds step to the stones-near count of the 7x7 square around index.
+    // Adds step to the stones-near count of the 7x7 square around index and of the
+    // points four out along its lines.
     void nearBy(int index, uint64_t step);
     static void classify(Cell& cell, int c);
 
