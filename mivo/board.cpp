@@ -124,18 +124,22 @@ template <int D> void Board::refresh(Cell& cell) {
 }
 
 namespace {
-// One in each of five bytes: a row of the square in one add. A count stays
-// within 0 … 25, so no byte carries into the next.
-constexpr uint64_t kNearStep = 0x0101010101ull;
+// A row of the neighbourhood in one add, a byte a point, from two points left of
+// the stone: the points next to it and those two out along its lines, where a
+// stone shares a line with it (a knight's step shares none). A count stays within
+// 0 … 16, so no byte carries into the next.
+constexpr uint64_t kNearRows[5] = {0x0100010001ull, 0x0001010100ull, 0x0101010101ull,
+                                   0x0001010100ull, 0x0100010001ull};
 static_assert(std::endian::native == std::endian::little);
 } // namespace
 
-void Board::nearBy(int index, uint64_t step) {
+void Board::nearBy(int index, bool add) {
     for (int dy = -2; dy <= 2; ++dy) {
         uint8_t* row = &near_[static_cast<size_t>(index + dy * kStride - 2)];
         uint64_t counts;
         std::memcpy(&counts, row, sizeof counts);
-        counts += step;
+        const uint64_t step = kNearRows[dy + 2];
+        counts = add ? counts + step : counts - step;
         std::memcpy(row, &counts, sizeof counts);
     }
 }
@@ -170,7 +174,7 @@ void Board::place(int index, Stone c) {
     stones_[index] = c;
     hash_ ^= zobrist(index, c);
     flip(index, c, saved_[static_cast<size_t>(moveCount_ - 1)]);
-    nearBy(index, kNearStep);
+    nearBy(index, true);
 }
 
 void Board::undo() {
@@ -178,7 +182,7 @@ void Board::undo() {
     int index = done.index;
     Stone c = stones_[index];
     winner_ = done.winnerBefore;
-    nearBy(index, ~kNearStep + 1);
+    nearBy(index, false);
     const Saved& saved = saved_[static_cast<size_t>(moveCount_)];
     for (int d = 0; d < 4; ++d)
         for (int k = -4; k <= 4; ++k)

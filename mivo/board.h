@@ -47,7 +47,8 @@ class Board {
 
     Stone at(int index) const { return stones_[index]; }
     bool empty(int index) const { return stones_[index] == EMPTY; }
-    // Stones within two points, the candidate neighbourhood.
+    // A stone next to the point or two out along one of its lines: the candidate
+    // neighbourhood.
     bool near(int index) const { return near_[index] != 0; }
     // The eight points from index on along the row, as a mask with bit 7 of byte
     // i set when point index + i is empty and near the stones.
@@ -119,8 +120,9 @@ class Board {
     template <int D> void flipLine(int index, Stone c, Cell* saved);
     template <int D> void refresh(Cell& cell);
     void tally(const Cell& cell, int c, int sign);
-    // Adds step to the stones-near count of the 5x5 square around index.
-    void nearBy(int index, uint64_t step);
+    // Adds one to (or takes one from) the stones-near count of the neighbourhood
+    // of index.
+    void nearBy(int index, bool add);
     static void classify(Cell& cell, int c);
 
     int size_ = 0;
