@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& run) { return std::string(run.param.name); });
 
 // Each value belongs to one side, one earlier point and one answer, on the whole
-// of the largest board; a pass (no earlier move) reads as nothing and is not kept.
+// of the largest board; a pass (no earlier move) reads as nothing and is not kept,
+// whether read alone or by row.
 TEST(PairHistory, EachPairIsItsOwn) {
     const int corner = pointIndex(0, 0), far = pointIndex(19, 19), mid = pointIndex(9, 10);
     mivo::PairHistory h;
@@ -109,9 +110,13 @@ TEST(PairHistory, EachPairIsItsOwn) {
         {BLACK, far, corner, 0},   {BLACK, -1, mid, 0},        {BLACK, -1, far, 0},
         {BLACK, mid, mid, 0},      {BLACK, corner, corner, 0},
     };
-    for (const Read& r : reads)
+    // The search reads a node's values a row at a time; the row must say the same.
+    for (const Read& r : reads) {
         EXPECT_EQ(h.at(r.side, r.before, r.move), r.value)
             << r.side << " " << r.before << " " << r.move;
+        EXPECT_EQ(h.row(r.side, r.before)[mivo::PairHistory::point(r.move)], r.value)
+            << r.side << " " << r.before << " " << r.move;
+    }
     h.halve();
     EXPECT_EQ(h.at(BLACK, corner, far), 250);
     EXPECT_EQ(h.at(WHITE, far, corner), -150);
