@@ -89,23 +89,31 @@ void Board::classify(Cell& cell, int c) {
 // An empty point's key along dir changed: only a colour whose shape there changed
 // needs its threat and values looked up again, by its point key moved by that
 // one shape. Inlined into flipLine, where a call cost a good share of its body.
-template <int D> [[gnu::always_inline]] inline void Board::refresh(Cell& cell) {
+// The sums gather in sum, a local the compiler keeps in registers where the
+// members, under the cells' byte stores, went back to memory each time.
+template <int D>
+[[gnu::always_inline]] inline void Board::refresh(Cell& cell, eval::Packed (&sum)[2]) {
+    const uint8_t* now = patterns::shapeTable[cell.key[D]];
     for (int c = 0; c < 2; ++c) {
         Side& side = cell.side[c];
-        auto shape = patterns::shapeTable[cell.key[D]][c];
-        const uint8_t before = side.shape[D];
+        // Wide, so that indexes need no widening; the key's sum wraps back in range.
+        const size_t shape = now[c], before = side.shape[D];
         if (shape == before) continue;
-        const eval::PointEntry was = side.value;
-        side.pointKey = static_cast<uint16_t>(side.pointKey + (shape - before) * kLineWeight[D]);
-        side.shape[D] = shape;
-        const eval::PointEntry now = eval::point(side.pointKey);
-        if (now.threat != was.threat) {
-            --threatCount_[c][was.threat];
-            ++threatCount_[c][now.threat];
+        // The entries as words: GCC took the fields out of the structs by way of the
+        // stack. Each store as soon as its value is known keeps fewer registers live.
+        const uint32_t was = eval::bits(side.value);
+        const unsigned key =
+            side.pointKey + static_cast<unsigned>(shape - before) * unsigned{kLineWeight[D]};
+        side.pointKey = static_cast<uint16_t>(key);
+        const uint32_t entry = eval::bits(eval::point(key));
+        std::memcpy(&side.value, &entry, sizeof entry);
+        side.shape[D] = static_cast<uint8_t>(shape);
+        sum[c] += eval::tables.line[shape] - eval::tables.line[before] +
+                  eval::tables.threatPair[entry & 0xFFFF] - eval::tables.threatPair[was & 0xFFFF];
+        if ((entry ^ was) & 0xFF00) {
+            --threatCount_[c][(was >> 8) & 0xFF];
+            ++threatCount_[c][(entry >> 8) & 0xFF];
         }
-        valueSum_[c] += eval::tables.line[shape] - eval::tables.line[before] +
-                        eval::threatPair(now) - eval::threatPair(was);
-        side.value = now;
     }
 }
 
@@ -127,7 +135,8 @@ void Board::nearBy(int index, uint64_t step) {
 }
 
 template <int D>
-[[gnu::always_inline]] inline void Board::flipLine(int index, Stone c, Cell* saved) {
+[[gnu::always_inline]] inline void Board::flipLine(int index, Stone c, Cell* saved,
+                                                   eval::Packed (&sum)[2]) {
     // From the point itself, so that each step is a fixed offset.
     Cell* centre = &cells_[static_cast<size_t>(index)];
     const Stone* stone = &stones_[static_cast<size_t>(index)];
@@ -140,7 +149,7 @@ template <int D>
         Cell& cell = centre[k * kDirs[D]];
         saved[keySlot(k)] = cell;
         cell.key[D] = static_cast<uint16_t>(cell.key[D] ^ (c << (2 * keySlot(-k))));
-        refresh<D>(cell);
+        refresh<D>(cell, sum);
     }
 }
 
@@ -154,10 +163,13 @@ template <int D>
 }
 
 [[gnu::always_inline]] inline void Board::flip(int index, Stone c, Saved& saved) {
-    flipLine<0>(index, c, &saved[0]);
-    flipLine<1>(index, c, &saved[8]);
-    flipLine<2>(index, c, &saved[16]);
-    flipLine<3>(index, c, &saved[24]);
+    eval::Packed sum[2] = {valueSum_[0], valueSum_[1]};
+    flipLine<0>(index, c, &saved[0], sum);
+    flipLine<1>(index, c, &saved[8], sum);
+    flipLine<2>(index, c, &saved[16], sum);
+    flipLine<3>(index, c, &saved[24], sum);
+    valueSum_[0] = sum[0];
+    valueSum_[1] = sum[1];
 }
 
 void Board::place(int index, Stone c) {

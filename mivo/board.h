@@ -119,8 +119,8 @@ class Board {
     // shapes and values following, after saving each cell to saved.
     void flip(int index, Stone c, Saved& saved);
     // One line of flip's, the direction fixed so that its steps and weights are constants.
-    template <int D> void flipLine(int index, Stone c, Cell* saved);
-    template <int D> void refresh(Cell& cell);
+    template <int D> void flipLine(int index, Stone c, Cell* saved, eval::Packed (&sum)[2]);
+    template <int D> void refresh(Cell& cell, eval::Packed (&sum)[2]);
     // Puts back the empty points' cells of one line from saved, as flipLine left them.
     template <int D> void restoreLine(int index, const Cell* saved);
     void tally(const Cell& cell, int c, int sign);

@@ -90,8 +90,8 @@ void load(const Weights& fitted, const Scales& scales) {
     const Weights w = scaled(fitted, scales);
     for (int key = 0; key < kPointKeys; ++key) {
         PointClasses c = classesOf(key);
-        tables.point[key] = {static_cast<int16_t>(std::clamp(valueOrder(w, key), -32000, 32000)),
-                             static_cast<uint8_t>(c.strongest * S_COUNT + c.second), c.threat};
+        tables.point[key] = {static_cast<uint8_t>(c.strongest * S_COUNT + c.second), c.threat,
+                             static_cast<int16_t>(std::clamp(valueOrder(w, key), -32000, 32000))};
     }
     for (int s = 0; s < S_COUNT; ++s) tables.line[s] = pack(w.line[MOVER][s], w.line[WAITER][s]);
     for (int t = 0; t < T_COUNT; ++t)

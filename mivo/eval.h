@@ -134,15 +134,15 @@ constexpr int32_t waiter(Packed p) {
 // weights and one for its threat with its pair (value()), so that an entry is 4
 // bytes and the table 200 KB, where 12 bytes made 600 KB.
 struct PointEntry {
-    int16_t order; // valueOrder of the key
-    uint8_t pair;  // the strongest shape times S_COUNT, plus the second strongest
+    uint8_t pair; // the strongest shape times S_COUNT, plus the second strongest
     Threat threat;
+    int16_t order; // valueOrder of the key
 };
 
 // A row of 256 pairs: the pair and the threat after it then read as one index.
 inline constexpr int kPairs = 256;
 static_assert(int{S_COUNT} * int{S_COUNT} <= kPairs);
-static_assert(offsetof(PointEntry, threat) == offsetof(PointEntry, pair) + 1);
+static_assert(offsetof(PointEntry, pair) == 0 && offsetof(PointEntry, threat) == 1);
 static_assert(std::endian::native == std::endian::little);
 
 struct Tables {
@@ -159,8 +159,14 @@ extern Tables tables;
 // Rebuilds the tables; boards keep the values they summed until they are reset.
 void load(const Weights& w, const Scales& s = {});
 
-inline const PointEntry& point(int key) {
+inline const PointEntry& point(unsigned key) {
     return tables.point[key];
+}
+// The entry as one word: threatPair's index in the low 16 bits, the threat in bits 8-15.
+inline uint32_t bits(PointEntry e) {
+    uint32_t b;
+    std::memcpy(&b, &e, sizeof b);
+    return b;
 }
 inline Packed threatPair(PointEntry e) {
     uint16_t index;
