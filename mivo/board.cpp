@@ -74,9 +74,8 @@ void Board::reset(int size) {
 // counts and sums.
 void Board::tally(const Cell& cell, int c, int sign) {
     const Side& side = cell.side[c];
-    threatCount_[c][side.value.threat] =
-        static_cast<uint16_t>(threatCount_[c][side.value.threat] + sign);
-    valueSum_[c] += sign * eval::value(side.shape, side.value);
+    threatCount_[c][side.threat] = static_cast<uint16_t>(threatCount_[c][side.threat] + sign);
+    valueSum_[c] += sign * eval::value(side.value);
 }
 
 // Looks up colour c's threat and values from the point's four shapes.
@@ -84,6 +83,7 @@ void Board::classify(Cell& cell, int c) {
     Side& side = cell.side[c];
     side.pointKey = static_cast<uint16_t>(pointKey(side.shape));
     side.value = eval::point(side.pointKey);
+    side.threat = eval::threat(side.value);
 }
 
 // An empty point's key along dir changed: only a colour whose shape there changed
@@ -99,20 +99,20 @@ template <int D>
         // Wide, so that indexes need no widening; the key's sum wraps back in range.
         const size_t shape = now[c], before = side.shape[D];
         if (shape == before) continue;
-        // The entries as words: GCC took the fields out of the structs by way of the
-        // stack. Each store as soon as its value is known keeps fewer registers live.
-        const uint32_t was = eval::bits(side.value);
+        // Each store as soon as its value is known keeps fewer registers live.
         const unsigned key =
             side.pointKey + static_cast<unsigned>(shape - before) * unsigned{kLineWeight[D]};
         side.pointKey = static_cast<uint16_t>(key);
-        const uint32_t entry = eval::bits(eval::point(key));
-        std::memcpy(&side.value, &entry, sizeof entry);
         side.shape[D] = static_cast<uint8_t>(shape);
-        sum[c] += eval::tables.line[shape] - eval::tables.line[before] +
-                  eval::tables.threatPair[entry & 0xFFFF] - eval::tables.threatPair[was & 0xFFFF];
-        if ((entry ^ was) & 0xFF00) {
-            --threatCount_[c][(was >> 8) & 0xFF];
-            ++threatCount_[c][(entry >> 8) & 0xFF];
+        const size_t was = side.value.set;
+        const eval::PointEntry entry = eval::point(key);
+        side.value = entry;
+        sum[c] += eval::tables.value[entry.set] - eval::tables.value[was];
+        const Threat threat = eval::threat(entry);
+        if (threat != side.threat) {
+            --threatCount_[c][side.threat];
+            ++threatCount_[c][threat];
+            side.threat = threat;
         }
     }
 }

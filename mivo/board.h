@@ -59,7 +59,7 @@ class Board {
         // ~b clears it where kTaken is set.
         return ((near & kLow) + kLow) & ~near & kHigh;
     }
-    Threat threat(int index, Stone c) const { return cells_[index].side[c - 1].value.threat; }
+    Threat threat(int index, Stone c) const { return cells_[index].side[c - 1].threat; }
     // The point's weight in move ordering, for c.
     int value(int index, Stone c) const { return cells_[index].side[c - 1].value.order; }
     // The point table's key of c's shapes there.
@@ -91,11 +91,12 @@ class Board {
 
   private:
     // What an empty point is for one colour: the shapes of its four lines, their
-    // index into the point table, and the entry there.
+    // index into the point table, the entry there, and its set's threat.
     struct Side {
         uint8_t shape[4];
         uint16_t pointKey;
         eval::PointEntry value;
+        Threat threat;
     };
     // Two to a cache line: a place reads and writes 32 of them.
     struct alignas(32) Cell {

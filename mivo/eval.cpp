@@ -3,6 +3,7 @@
 #include "board.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -86,20 +87,42 @@ int32_t valueOrder(const Weights& w, int key) {
     return value / std::max<int32_t>(1, w.orderDivisor);
 }
 
+namespace {
+
+// Each key's set, numbered in the order the keys first reach it.
+std::array<uint16_t, kPointKeys> shapeSets() {
+    std::array<uint16_t, kPointKeys> sets;
+    std::array<int, kPointKeys> byCanonical;
+    byCanonical.fill(-1);
+    int count = 0;
+    for (int key = 0; key < kPointKeys; ++key) {
+        PointClasses c = classesOf(key);
+        std::sort(std::begin(c.shape), std::end(c.shape));
+        int& set = byCanonical[static_cast<size_t>(pointKey(c.shape))];
+        if (set < 0) set = count++;
+        sets[static_cast<size_t>(key)] = static_cast<uint16_t>(set);
+    }
+    return sets;
+}
+
+} // namespace
+
 void load(const Weights& fitted, const Scales& scales) {
+    static const std::array<uint16_t, kPointKeys> sets = shapeSets();
     const Weights w = scaled(fitted, scales);
     for (int key = 0; key < kPointKeys; ++key) {
         PointClasses c = classesOf(key);
-        tables.point[key] = {static_cast<uint8_t>(c.strongest * S_COUNT + c.second), c.threat,
+        const uint16_t set = sets[static_cast<size_t>(key)];
+        tables.point[key] = {set,
                              static_cast<int16_t>(std::clamp(valueOrder(w, key), -32000, 32000))};
+        int32_t v[2];
+        for (int r = 0; r < 2; ++r) {
+            v[r] = w.threat[r][c.threat] + w.pair[r][c.strongest][c.second];
+            for (uint8_t shape : c.shape) v[r] += w.line[r][shape];
+        }
+        tables.value[set] = pack(v[MOVER], v[WAITER]);
+        tables.threat[set] = c.threat;
     }
-    for (int s = 0; s < S_COUNT; ++s) tables.line[s] = pack(w.line[MOVER][s], w.line[WAITER][s]);
-    for (int t = 0; t < T_COUNT; ++t)
-        for (int a = 0; a < S_COUNT; ++a)
-            for (int b = 0; b < S_COUNT; ++b)
-                tables.threatPair[t * kPairs + a * S_COUNT + b] =
-                    pack(w.threat[MOVER][t] + w.pair[MOVER][a][b],
-                         w.threat[WAITER][t] + w.pair[WAITER][a][b]);
     for (int a = 0; a < kThreatLevels; ++a)
         for (int b = 0; b < kThreatLevels; ++b) tables.initiative[a][b] = w.initiative[a][b];
     std::memcpy(tables.crowd, w.crowd, sizeof tables.crowd);

@@ -9,10 +9,8 @@
 #include "patterns.h"
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace mivo {
 
@@ -129,26 +127,23 @@ constexpr int32_t waiter(Packed p) {
     return static_cast<int32_t>((p - mover(p)) >> 32);
 }
 
+// A point's threat, pair and values depend on its four shapes only as a set, the
+// order of its lines aside: there are this many sets of four of the shapes.
+inline constexpr int kShapeSets = (S_COUNT + 3) * (S_COUNT + 2) * (S_COUNT + 1) * S_COUNT / 24;
+
 // A point's entry, by its four shapes for one colour: what the board's update reads
-// of a point. Its value is not in it but summed from two small tables, its lines'
-// weights and one for its threat with its pair (value()), so that an entry is 4
-// bytes and the table 200 KB, where 12 bytes made 600 KB.
+// of a point. Its threat and value are not in it but in small tables by its set
+// (threat(), value()), so that an entry is 4 bytes and the table 200 KB, where 12
+// bytes made 600 KB; and a changed shape moves a sum by the two sets' values alone.
 struct PointEntry {
-    uint8_t pair; // the strongest shape times S_COUNT, plus the second strongest
-    Threat threat;
+    uint16_t set;  // the index of its shapes' set, below kShapeSets
     int16_t order; // valueOrder of the key
 };
 
-// A row of 256 pairs: the pair and the threat after it then read as one index.
-inline constexpr int kPairs = 256;
-static_assert(int{S_COUNT} * int{S_COUNT} <= kPairs);
-static_assert(offsetof(PointEntry, pair) == 0 && offsetof(PointEntry, threat) == 1);
-static_assert(std::endian::native == std::endian::little);
-
 struct Tables {
     PointEntry point[kPointKeys];
-    Packed line[S_COUNT];
-    Packed threatPair[T_COUNT * kPairs]; // the threat's weight and the pair's, by both
+    Packed value[kShapeSets]; // the lines', threat's and pair's weights, by set
+    Threat threat[kShapeSets];
     int32_t initiative[kThreatLevels][kThreatLevels];
     int32_t crowd[2][T_COUNT][kCrowdLevels];
     int tempo;
@@ -162,21 +157,12 @@ void load(const Weights& w, const Scales& s = {});
 inline const PointEntry& point(unsigned key) {
     return tables.point[key];
 }
-// The entry as one word: threatPair's index in the low 16 bits, the threat in bits 8-15.
-inline uint32_t bits(PointEntry e) {
-    uint32_t b;
-    std::memcpy(&b, &e, sizeof b);
-    return b;
+inline Threat threat(PointEntry e) {
+    return tables.threat[e.set];
 }
-inline Packed threatPair(PointEntry e) {
-    uint16_t index;
-    std::memcpy(&index, &e.pair, sizeof index);
-    return tables.threatPair[index];
-}
-// The values of a point with these four shapes and their entry.
-inline Packed value(const uint8_t shapes[4], PointEntry e) {
-    return tables.line[shapes[0]] + tables.line[shapes[1]] + tables.line[shapes[2]] +
-           tables.line[shapes[3]] + threatPair(e);
+// The values of a point with this entry.
+inline Packed value(PointEntry e) {
+    return tables.value[e.set];
 }
 
 // The score of the board for me, to move.

@@ -236,13 +236,41 @@ TEST(Evaluation, SumsFitTheirHalfOfAPackedNumber) {
         eval::load(w, largest);
         long top = 0;
         for (int key = 0; key < kPointKeys; ++key) {
-            uint8_t shapes[4];
-            for (int d = 0, k = key; d < 4; ++d, k /= S_COUNT)
-                shapes[d] = static_cast<uint8_t>(k % S_COUNT);
-            eval::Packed v = eval::value(shapes, eval::point(key));
+            eval::Packed v = eval::value(eval::point(key));
             top = std::max({top, std::labs(eval::mover(v)), std::labs(eval::waiter(v))});
         }
         EXPECT_LT(top * kMaxMoves, long{INT32_MAX});
+    }
+    eval::load(eval::kWeights);
+}
+
+// A point's threat and value are read by the set of its shapes: keys share a set
+// only when their shapes are the same four, and every key's set gives the threat
+// and the weights of its own shapes, under scales that tell the groups apart.
+TEST(Evaluation, APointsSetGivesItsOwnThreatAndValue) {
+    const eval::Scales scales{{100, 130}, {70, 160}, {120, 90}, 100, 100};
+    for (const eval::Weights& fitted : {eval::kWeights, eval::kHandWeights}) {
+        eval::load(fitted, scales);
+        const eval::Weights w = eval::scaled(fitted, scales);
+        std::vector<int> shapesOfSet(eval::kShapeSets, -1);
+        for (int key = 0; key < kPointKeys; ++key) {
+            const eval::PointEntry e = eval::point(key);
+            ASSERT_LT(e.set, eval::kShapeSets) << key;
+            const eval::PointClasses c = eval::classesOf(key);
+            uint8_t sorted[4];
+            std::copy(std::begin(c.shape), std::end(c.shape), sorted);
+            std::sort(sorted, sorted + 4);
+            int& seen = shapesOfSet[e.set];
+            if (seen < 0) seen = pointKey(sorted);
+            ASSERT_EQ(seen, pointKey(sorted)) << key;
+            int32_t v[2];
+            for (int r = 0; r < 2; ++r) {
+                v[r] = w.threat[r][c.threat] + w.pair[r][c.strongest][c.second];
+                for (uint8_t shape : c.shape) v[r] += w.line[r][shape];
+            }
+            ASSERT_EQ(eval::threat(e), c.threat) << key;
+            ASSERT_EQ(eval::value(e), eval::pack(v[eval::MOVER], v[eval::WAITER])) << key;
+        }
     }
     eval::load(eval::kWeights);
 }
