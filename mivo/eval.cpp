@@ -3,11 +3,11 @@
 #include "board.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace mivo::eval {
 
@@ -77,8 +77,9 @@ int32_t policyValue(const Policy& p, PolicySide side, int key) {
     return v;
 }
 
-int32_t valueOrder(const Weights& w, int key) {
-    PointClasses c = classesOf(key);
+namespace {
+
+int32_t orderOf(const Weights& w, const PointClasses& c) {
     int32_t value = 0;
     for (int r = 0; r < 2; ++r) {
         value += w.threat[r][c.threat];
@@ -87,34 +88,33 @@ int32_t valueOrder(const Weights& w, int key) {
     return value / std::max<int32_t>(1, w.orderDivisor);
 }
 
-namespace {
-
-// Each key's set, numbered in the order the keys first reach it.
-std::array<uint16_t, kPointKeys> shapeSets() {
-    std::array<uint16_t, kPointKeys> sets;
-    std::array<int, kPointKeys> byCanonical;
-    byCanonical.fill(-1);
-    int count = 0;
-    for (int key = 0; key < kPointKeys; ++key) {
-        PointClasses c = classesOf(key);
-        std::sort(std::begin(c.shape), std::end(c.shape));
-        int& set = byCanonical[static_cast<size_t>(pointKey(c.shape))];
-        if (set < 0) set = count++;
-        sets[static_cast<size_t>(key)] = static_cast<uint16_t>(set);
-    }
-    return sets;
+// The key of the same shapes in rising order: one for all keys of a set.
+int setKey(const uint8_t s[4]) {
+    uint8_t a = std::min(s[0], s[1]), b = std::max(s[0], s[1]);
+    uint8_t c = std::min(s[2], s[3]), d = std::max(s[2], s[3]);
+    const uint8_t lowest = std::min(a, c), highest = std::max(b, d);
+    a = std::max(a, c), d = std::min(b, d);
+    const uint8_t sorted[4] = {lowest, std::min(a, d), std::max(a, d), highest};
+    return pointKey(sorted);
 }
 
 } // namespace
 
+int32_t valueOrder(const Weights& w, int key) {
+    return orderOf(w, classesOf(key));
+}
+
 void load(const Weights& fitted, const Scales& scales) {
-    static const std::array<uint16_t, kPointKeys> sets = shapeSets();
     const Weights w = scaled(fitted, scales);
+    // Sets numbered in the order the keys first reach them, the same on every load.
+    std::vector<int> setOf(kPointKeys, -1); // by the key of the set's shapes in order
+    int sets = 0;
     for (int key = 0; key < kPointKeys; ++key) {
-        PointClasses c = classesOf(key);
-        const uint16_t set = sets[static_cast<size_t>(key)];
-        tables.point[key] = {set,
-                             static_cast<int16_t>(std::clamp(valueOrder(w, key), -32000, 32000))};
+        const PointClasses c = classesOf(key);
+        int& found = setOf[static_cast<size_t>(setKey(c.shape))];
+        if (found < 0) found = sets++;
+        const auto set = static_cast<uint16_t>(found);
+        tables.point[key] = {set, static_cast<int16_t>(std::clamp(orderOf(w, c), -32000, 32000))};
         int32_t v[2];
         for (int r = 0; r < 2; ++r) {
             v[r] = w.threat[r][c.threat] + w.pair[r][c.strongest][c.second];
