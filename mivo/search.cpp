@@ -3,8 +3,11 @@
 #include "history.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 
 namespace mivo {
 
@@ -24,6 +27,12 @@ int fromTable(int v, int ply) {
 // that only the quiescence search takes its cuts from them.
 constexpr int kQuiesceDepth = -100;
 
+// n / d rounded half away from zero, as lround would give it of the quotient in
+// doubles, at a fraction of the cost: a search's setup rounds 100k of them.
+constexpr int64_t roundedRatio(int64_t n, int64_t d) {
+    return n >= 0 ? (n + d / 2) / d : -((d / 2 - n) / d);
+}
+
 } // namespace
 
 Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
@@ -38,9 +47,11 @@ void Search::forget() {
     followUps_.forget();
 }
 
-void Search::configure(const SearchSettings& settings) {
-    set_ = settings;
-    policyBelow_ = stageBelow(set_.policyStage);
+namespace {
+
+// The policy's order by point key for a scale and offset: the same for every
+// search with the two settings, so that a new engine shares the last one's.
+std::shared_ptr<const std::vector<int16_t>> policyOrderFor(int perNat, int offset) {
     static const std::vector<int16_t> kRaw = [] {
         std::vector<int16_t> raw(2 * kPointKeys);
         for (int side = 0; side < 2; ++side)
@@ -49,16 +60,39 @@ void Search::configure(const SearchSettings& settings) {
                     eval::policyValue(eval::kPolicy, static_cast<eval::PolicySide>(side), key));
         return raw;
     }();
-    policyOrder_.resize(kRaw.size());
+    static std::mutex lock;
+    static std::shared_ptr<const std::vector<int16_t>> last;
+    static int lastPerNat = 0, lastOffset = 0;
+    std::lock_guard<std::mutex> held(lock);
+    if (last && lastPerNat == perNat && lastOffset == offset) return last;
+    static_assert(eval::kPolicyUnit % 2 == 0, "the half a unit is whole");
+    std::vector<int16_t> order(kRaw.size());
     for (size_t i = 0; i < kRaw.size(); ++i) {
-        long v = std::lround(static_cast<double>(kRaw[i]) * set_.policyPerNat / eval::kPolicyUnit);
-        if (i < static_cast<size_t>(kPointKeys)) v += set_.policyOffset;
-        policyOrder_[i] = static_cast<int16_t>(std::clamp(v, -32000L, 32000L));
+        int64_t v = roundedRatio(int64_t{kRaw[i]} * perNat, eval::kPolicyUnit);
+        if (i < static_cast<size_t>(kPointKeys)) v += offset;
+        order[i] = static_cast<int16_t>(std::clamp<int64_t>(v, -32000, 32000));
     }
+    last = std::make_shared<const std::vector<int16_t>>(std::move(order));
+    lastPerNat = perNat;
+    lastOffset = offset;
+    return last;
+}
+
+} // namespace
+
+void Search::configure(const SearchSettings& settings) {
+    set_ = settings;
+    policyBelow_ = stageBelow(set_.policyStage);
+    policyOrder_ = policyOrderFor(set_.policyPerNat, set_.policyOffset);
+    static const auto kLogs = [] {
+        std::array<double, kReductionSpan> logs{};
+        for (int i = 1; i < kReductionSpan; ++i) logs[static_cast<size_t>(i)] = std::log(i);
+        return logs;
+    }();
     for (int d = 0; d < kReductionSpan; ++d)
         for (int i = 0; i < kReductionSpan; ++i) {
-            double r =
-                d < 2 || i < 2 ? 0 : set_.lmrBase + std::log(d) * std::log(i) / set_.lmrDivisor;
+            double logs = kLogs[static_cast<size_t>(d)] * kLogs[static_cast<size_t>(i)];
+            double r = d < 2 || i < 2 ? 0 : set_.lmrBase + logs / set_.lmrDivisor;
             // The tuner's far settings would overflow the table's bytes.
             reductions_[d][i] = static_cast<int8_t>(kPly * std::clamp(static_cast<int>(r), 0, 31));
         }
@@ -88,7 +122,7 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
     const PairKeys keys = pairKeys(ply);
     // Read once: the list's stores might otherwise alias any of these, and reload them.
     const Board& board = board_;
-    const int16_t* policy = policyOrder_.data();
+    const int16_t* policy = policyOrder_->data();
     const int* history = history_[me - 1];
     const int16_t* replies = replies_.row(me, keys.before);
     const int16_t* followUps = followUps_.row(me, keys.ours);

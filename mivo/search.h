@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace mivo {
@@ -190,7 +191,7 @@ class Search {
     // The policy's order by point key, for our stone there and then for theirs
     // (kPointKeys each), and the threat below which, for both sides, a point is
     // ordered by it.
-    std::vector<int16_t> policyOrder_;
+    std::shared_ptr<const std::vector<int16_t>> policyOrder_;
     Threat policyBelow_ = T_NONE;
     Stone side_ = WHITE;
     int killers_[kMaxPly + 2][2] = {};
