@@ -117,15 +117,14 @@ inline bool Search::settled(Stone me, int ply, int& score) const {
     return false;
 }
 
-void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
+void Search::generate(Stone me, int ply, int ttMove, PairRows pairs, std::vector<Scored>& out) {
     Stone opp = other(me);
-    const PairKeys keys = pairKeys(ply);
     // Read once: the list's stores might otherwise alias any of these, and reload them.
     const Board& board = board_;
     const int16_t* policy = policyOrder_->data();
     const int* history = history_[me - 1];
-    const int16_t* replies = replies_.row(me, keys.before);
-    const int16_t* followUps = followUps_.row(me, keys.ours);
+    const int16_t* replies = pairs.replies;
+    const int16_t* followUps = pairs.followUps;
     const Threat below = policyBelow_;
     const int own = set_.orderOwn, theirs = set_.orderTheirs;
     const int historyScale = set_.historyScale, replyScale = set_.replyHistoryScale,
@@ -153,7 +152,7 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
 
 std::vector<int> Search::orderedCandidates(Stone me, int ttMove, int ply) {
     std::vector<Scored> scored;
-    generate(me, ply, ttMove, scored);
+    generate(me, ply, ttMove, pairRows(me, ply), scored);
     sortByOrder(scored);
     std::vector<int> moves;
     for (const Scored& s : scored) moves.push_back(s.move);
@@ -310,7 +309,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     }
 
     auto& moves = lists_[static_cast<size_t>(ply)];
-    generate(me, ply, ttMove, moves);
+    const PairRows pairs = pairRows(me, ply);
+    generate(me, ply, ttMove, pairs, moves);
     if (excluded >= 0) std::erase_if(moves, [&](const Scored& s) { return s.move == excluded; });
     auto& tried = quietsTried_[static_cast<size_t>(ply)];
     tried.clear();
@@ -319,6 +319,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     int pvCount = board_.size() >= set_.largeBoard ? set_.pvMoveCountLarge : set_.pvMoveCount;
     bool quietPv = pv && pvCount > 0 && !forced && !threatened;
     int nextDepth = forced ? depth : depth - kPly;
+    const int kept = calm || quietPv ? moveCount(depth, improving) * (calm ? 1 : pvCount) : 0;
+    const bool pairsKeep = board_.size() <= set_.pairKeepMaxSize;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
         pickByOrder(moves, i);
@@ -334,8 +336,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         // and moves that cut nodes off after this very line before; a quiet node of
         // the principal line goes pvCount times as far.
         if ((calm || quietPv) && stage != S_FOUR && i > 0 && best > -kMate &&
-            static_cast<int>(i) >= moveCount(depth, improving) * (calm ? 1 : pvCount) &&
-            (board_.size() > set_.pairKeepMaxSize || pairSum(me, ply, m) < set_.moveCountPairKeep))
+            static_cast<int>(i) >= kept && (!pairsKeep || pairs.sum(m) < set_.moveCountPairKeep))
             continue;
         if (calm && quiet && i > 0 && best > -kMate) {
             int d = plies(depth);
