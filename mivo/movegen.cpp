@@ -39,7 +39,8 @@ int MoveGen::fivePointNear(int index, Stone c) const {
     for (int d : kDirs)
         for (int k = -4; k <= 4; ++k) {
             int q = index + k * d;
-            if (k != 0 && board_.empty(q) && board_.threat(q, c) == T_FIVE) return q;
+            // The threat first: it is seldom a five, and a stone's may be stale.
+            if (k != 0 && board_.threat(q, c) == T_FIVE && board_.empty(q)) return q;
         }
     return -1;
 }

@@ -15,6 +15,11 @@ constexpr int kCounterFours = 12;
 uint64_t sideKey(Stone a, uint64_t salt) {
     return a == BLACK ? salt : ~salt;
 }
+
+// Only the top of a search asks for the won line's first move.
+void give(int* first, int move) {
+    if (first) *first = move;
+}
 } // namespace
 
 Threats::Threats(Board& board, Budget& budget)
@@ -47,20 +52,23 @@ int Threats::vcf(Stone c, int maxFours, uint64_t maxNodes) {
     nodes_ = 0;
     maxNodes_ = maxNodes;
     int first = -1;
-    return attackFours(c, maxFours, first) ? first : -1;
+    return attackFours(c, maxFours, &first) ? first : -1;
 }
 
 int Threats::vct(Stone c, int maxThreats, uint64_t maxNodes) {
     nodes_ = 0;
     maxNodes_ = maxNodes;
     int first = -1;
-    return attackThreats(c, maxThreats, first) ? first : -1;
+    return attackThreats(c, maxThreats, &first) ? first : -1;
 }
 
 // a to move; only fours, each answered by the one block.
-bool Threats::attackFours(Stone a, int depth, int& first) {
+bool Threats::attackFours(Stone a, int depth, int* first) {
     Stone d = other(a);
-    if (board_.hasThreat(a, T_FIVE)) return first = gen_.first(a, T_FIVE), true;
+    if (board_.hasThreat(a, T_FIVE)) {
+        if (first) *first = gen_.first(a, T_FIVE); // not looked for below the top
+        return true;
+    }
     if (spent() || depth <= 0) return false;
     uint64_t key = board_.hash() ^ sideKey(a, kFoursSalt);
     if (knownFail(key, depth)) return false;
@@ -68,12 +76,13 @@ bool Threats::attackFours(Stone a, int depth, int& first) {
     std::vector<int>& moves = *held;
     if (board_.hasThreat(d, T_FIVE)) {
         if (board_.threatCount(d, T_FIVE) > 1) return false;
-        int block = gen_.first(d, T_FIVE);
+        int block = gen_.fivePoint(d);
         if (board_.threat(block, a) < T_B4) return false;
         moves.assign(1, block);
     } else {
         gen_.strongest(a, T_B4, moves);
-        if (!moves.empty() && board_.threat(moves[0], a) == T_FLEX4) return first = moves[0], true;
+        if (!moves.empty() && board_.threat(moves[0], a) == T_FLEX4)
+            return give(first, moves[0]), true;
     }
     for (int m : moves) {
         board_.place(m, a);
@@ -81,12 +90,11 @@ bool Threats::attackFours(Stone a, int depth, int& first) {
         bool win = false;
         if (reply >= 0 && !board_.hasThreat(d, T_FIVE)) {
             board_.place(reply, d);
-            int next = -1;
-            win = attackFours(a, depth - 1, next);
+            win = attackFours(a, depth - 1, nullptr);
             board_.undo();
         }
         board_.undo();
-        if (win) return first = m, true;
+        if (win) return give(first, m), true;
         if (budget_.stopped() || nodes_ > maxNodes_) return false;
     }
     rememberFail(key, depth);
@@ -94,9 +102,12 @@ bool Threats::attackFours(Stone a, int depth, int& first) {
 }
 
 // a to move; fours and open threes.
-bool Threats::attackThreats(Stone a, int depth, int& first) {
+bool Threats::attackThreats(Stone a, int depth, int* first) {
     Stone d = other(a);
-    if (board_.hasThreat(a, T_FIVE)) return first = gen_.first(a, T_FIVE), true;
+    if (board_.hasThreat(a, T_FIVE)) {
+        if (first) *first = gen_.first(a, T_FIVE); // not looked for below the top
+        return true;
+    }
     if (spent() || depth <= 0) return false;
     uint64_t key = board_.hash() ^ sideKey(a, kThreatsSalt);
     if (knownFail(key, depth)) return false;
@@ -104,18 +115,19 @@ bool Threats::attackThreats(Stone a, int depth, int& first) {
     std::vector<int>& moves = *held;
     if (board_.hasThreat(d, T_FIVE)) {
         if (board_.threatCount(d, T_FIVE) > 1) return false;
-        int block = gen_.first(d, T_FIVE);
+        int block = gen_.fivePoint(d);
         if (board_.threat(block, a) < T_F3) return false;
         moves.assign(1, block);
     } else {
         gen_.strongest(a, T_F3, moves);
-        if (!moves.empty() && board_.threat(moves[0], a) == T_FLEX4) return first = moves[0], true;
+        if (!moves.empty() && board_.threat(moves[0], a) == T_FLEX4)
+            return give(first, moves[0]), true;
     }
     for (int m : moves) {
         board_.place(m, a);
         bool win = defendThreats(a, depth - 1);
         board_.undo();
-        if (win) return first = m, true;
+        if (win) return give(first, m), true;
         if (budget_.stopped() || nodes_ > maxNodes_) return false;
     }
     rememberFail(key, depth);
@@ -128,10 +140,9 @@ bool Threats::defendThreats(Stone a, int depth) {
     if (board_.hasThreat(d, T_FIVE)) return false;
     if (board_.threatCount(a, T_FIVE) > 1) return true;
     if (spent()) return false;
-    int next = -1;
     if (board_.hasThreat(a, T_FIVE)) {
-        board_.place(gen_.first(a, T_FIVE), d);
-        bool win = attackThreats(a, depth, next);
+        board_.place(gen_.fivePoint(a), d); // the one five: two returned above
+        bool win = attackThreats(a, depth, nullptr);
         board_.undo();
         return win;
     }
@@ -139,8 +150,7 @@ bool Threats::defendThreats(Stone a, int depth) {
     // A counter-attack by fours refutes the three.
     uint64_t savedMax = maxNodes_;
     maxNodes_ = std::min(maxNodes_, nodes_ + kCounterNodes);
-    int counter = -1;
-    bool refuted = attackFours(d, kCounterFours, counter);
+    bool refuted = attackFours(d, kCounterFours, nullptr);
     bool exhausted = nodes_ > maxNodes_;
     maxNodes_ = savedMax;
     if (refuted || exhausted) return false;
@@ -155,7 +165,7 @@ bool Threats::defendThreats(Stone a, int depth) {
         if (std::find(defences.begin(), defences.end(), p) == defences.end()) defences.push_back(p);
     for (int p : defences) {
         board_.place(p, d);
-        bool win = attackThreats(a, depth, next);
+        bool win = attackThreats(a, depth, nullptr);
         board_.undo();
         if (!win) return false;
     }

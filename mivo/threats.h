@@ -25,8 +25,9 @@ class Threats {
     void clearCache();
 
   private:
-    bool attackFours(Stone a, int depth, int& first);
-    bool attackThreats(Stone a, int depth, int& first);
+    // The first move of the win goes to first unless it is null.
+    bool attackFours(Stone a, int depth, int* first);
+    bool attackThreats(Stone a, int depth, int* first);
     bool defendThreats(Stone a, int depth);
     bool spent();
 
