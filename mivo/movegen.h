@@ -7,6 +7,8 @@
 #include "board.h"
 
 #include <bit>
+#include <climits>
+#include <utility>
 #include <vector>
 
 namespace mivo {
@@ -62,10 +64,11 @@ class MoveGen {
     // The same, the strongest threat first, then by c's value.
     void strongest(Stone c, Threat atLeast, std::vector<int>& out) const;
 
-    // A node's moves for me, each with score(p), unsorted: against a five only the
-    // block; against a threat of an open four our fours and the defences (every
-    // defence lies among them); otherwise every point near the stones, or every
-    // empty point when none is near.
+    // A node's moves for me, each with score(p): against a five only the block;
+    // against a threat of an open four our fours and the defences (every defence
+    // lies among them); otherwise every point near the stones, or every empty point
+    // when none is near. The first is the one pickByOrder(out, 0) would bring there
+    // (found as they are scored, it costs no scan of its own); the rest unsorted.
     template <class Score> void node(Stone me, std::vector<ScoredMove>& out, Score score) const;
 
   private:
@@ -119,18 +122,28 @@ void MoveGen::node(Stone me, std::vector<ScoredMove>& out, Score score) const {
         out.push_back({fivePoint(opp), 0});
         return;
     }
+    // In board order, the first of the highest order is the first by sortByOrder.
+    int highest = INT_MIN;
+    size_t first = 0;
+    auto add = [&](int p) {
+        int order = score(p);
+        if (order > highest) highest = order, first = out.size();
+        out.push_back({p, order});
+    };
     // Two loops, so that the common one has no test of the threat for each point.
     if (board_.hasThreat(opp, T_FLEX4))
         eachNear([&](int p) {
-            if (board_.threat(p, me) >= T_B4 || board_.threat(p, opp) >= T_B4)
-                out.push_back({p, score(p)});
+            if (board_.threat(p, me) >= T_B4 || board_.threat(p, opp) >= T_B4) add(p);
             return true;
         });
     else
-        eachNear([&](int p) { return out.push_back({p, score(p)}), true; });
-    if (out.empty())
+        eachNear([&](int p) { return add(p), true; });
+    if (out.empty()) {
         for (int p : board_.points())
             if (board_.empty(p)) out.push_back({p, 0});
+        return;
+    }
+    std::swap(out.front(), out[first]);
 }
 
 } // namespace mivo

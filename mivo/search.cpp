@@ -311,7 +311,10 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     auto& moves = lists_[static_cast<size_t>(ply)];
     const PairRows pairs = pairRows(me, ply);
     generate(me, ply, ttMove, pairs, moves);
-    if (excluded >= 0) std::erase_if(moves, [&](const Scored& s) { return s.move == excluded; });
+    if (excluded >= 0) {
+        std::erase_if(moves, [&](const Scored& s) { return s.move == excluded; });
+        if (!moves.empty()) pickByOrder(moves, 0); // the first may have gone
+    }
     auto& tried = quietsTried_[static_cast<size_t>(ply)];
     tried.clear();
     auto& all = movesTried_[static_cast<size_t>(ply)];
@@ -323,7 +326,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     const bool pairsKeep = board_.size() <= set_.pairKeepMaxSize;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
-        pickByOrder(moves, i);
+        if (i > 0) pickByOrder(moves, i); // generate put the first in place
         int m = moves[i].move;
         Stage stage = gen_.stageOf(m, me);
         // A block of a closed three meets no threat of an open four; it seldom cuts off.

@@ -81,6 +81,40 @@ INSTANTIATE_TEST_SUITE_P(
                                "3,3 4,3 8,3 9,3 8,9 12,9 7,9 13,9"},
                       NodeCase{"empty_board_every_point", "", "*"}));
 
+// The generator puts first the move the search's order would pick first, so that
+// the search need not look for it: with ties anywhere in the list, and on each
+// kind of node.
+TEST(NodeMoves, FirstIsTheOneSortedFirst) {
+    struct Scorer {
+        const char* name;
+        int (*score)(int);
+    };
+    const Scorer scorers[] = {
+        {"ties_in_sevens", [](int p) { return p % 7; }},
+        {"rising", [](int p) { return p; }},
+        {"falling", [](int p) { return -p; }},
+        {"all_equal", [](int) { return 0; }},
+        {"one_peak_late", [](int p) { return p == pointIndex(9, 9) ? 5 : p % 3 - 100; }},
+    };
+    const char* positions[] = {
+        "X 7,7 8,8 O 7,8 9,9",                // quiet
+        "X 5,3 6,3 7,3 O 9,9 10,9 11,9 0,14", // an open three met
+        "X 3,3 4,3 5,3 6,3 O 2,3 8,7 9,7",    // a five to block
+        "",                                   // nothing near
+    };
+    for (const char* stones : positions)
+        for (const Scorer& s : scorers) {
+            Engine e;
+            setUp(e, 15, stones);
+            std::vector<ScoredMove> moves;
+            MoveGen(e.board()).node(kOwn, moves, s.score);
+            ASSERT_FALSE(moves.empty());
+            std::vector<ScoredMove> sorted = moves;
+            sortByOrder(sorted);
+            EXPECT_EQ(moves.front().move, sorted.front().move) << stones << ", " << s.name;
+        }
+}
+
 TEST(MoveGenScan, ThreatsAreListedStrongestFirst) {
     Engine e;
     // O: a four and an open three at once on 10,7; a plain four on 6,7.
