@@ -80,8 +80,12 @@ void MoveGen::threats(Stone c, Threat atLeast, std::vector<int>& out) const {
 
 void MoveGen::strongest(Stone c, Threat atLeast, std::vector<int>& out) const {
     threats(c, atLeast, out);
+    sortStrongest(c, out);
+}
+
+void MoveGen::sortStrongest(Stone c, std::vector<int>& points) const {
     // Ties by point, the order threats() gives them in.
-    std::sort(out.begin(), out.end(), [&](int x, int y) {
+    std::sort(points.begin(), points.end(), [&](int x, int y) {
         if (board_.threat(x, c) != board_.threat(y, c))
             return board_.threat(x, c) > board_.threat(y, c);
         if (board_.value(x, c) != board_.value(y, c))

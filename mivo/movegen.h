@@ -63,6 +63,8 @@ class MoveGen {
     void threats(Stone c, Threat atLeast, std::vector<int>& out) const;
     // The same, the strongest threat first, then by c's value.
     void strongest(Stone c, Threat atLeast, std::vector<int>& out) const;
+    // Puts points in strongest()'s order.
+    void sortStrongest(Stone c, std::vector<int>& points) const;
 
     // A node's moves for me, each with score(p): against a five only the block;
     // against a threat of an open four our fours and the defences (every defence

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <random>
 
 namespace {
 
@@ -138,6 +140,34 @@ TEST(MoveGenScan, EveryThreatLineHasAStoneWithinTwo) {
             for (int k : {-2, -1, 1, 2}) near = near || (key >> (2 * keySlot(k)) & 3) == c;
             ASSERT_TRUE(near) << "key " << key << ", colour " << int{c};
         }
+}
+
+// The solver works a position's fours out from those two moves back, reading again
+// only the points a stone reaches: within four of it on one of its lines. No other
+// point's threat or value may change as a stone comes.
+TEST(MoveGenScan, AStoneChangesOnlyThePointsWithinFourOnItsLines) {
+    for (int size : {15, 20}) {
+        std::mt19937 rng(static_cast<unsigned>(size));
+        Board b(size);
+        for (int step = 0; step < 120 && !b.full(); ++step) {
+            int stone;
+            do stone = b.points()[rng() % b.points().size()];
+            while (!b.empty(stone));
+            Board before = b;
+            b.place(stone, step % 2 ? WHITE : BLACK);
+            for (int p : b.points()) {
+                if (!b.empty(p)) continue;
+                int dx = pointX(p) - pointX(stone), dy = pointY(p) - pointY(stone);
+                bool reached = std::abs(dx) <= 4 && std::abs(dy) <= 4 &&
+                               (dx == 0 || dy == 0 || dx == dy || dx == -dy);
+                if (reached) continue;
+                for (Stone c : {BLACK, WHITE}) {
+                    ASSERT_EQ(b.threat(p, c), before.threat(p, c)) << size << " " << step;
+                    ASSERT_EQ(b.value(p, c), before.value(p, c)) << size << " " << step;
+                }
+            }
+        }
+    }
 }
 
 // The search's order: the highest first, and among equals the earlier point, as
