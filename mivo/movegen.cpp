@@ -69,8 +69,7 @@ int MoveGen::firstEmpty() const {
 
 void MoveGen::threats(Stone c, Threat atLeast, std::vector<int>& out) const {
     out.clear();
-    int wanted = 0;
-    for (int t = atLeast; t < T_COUNT; ++t) wanted += board_.threatCount(c, static_cast<Threat>(t));
+    int wanted = this->atLeast(c, atLeast);
     if (wanted == 0) return;
     scan(c, atLeast, [&](int p) {
         out.push_back(p);

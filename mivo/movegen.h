@@ -74,6 +74,12 @@ class MoveGen {
     template <class Score> void node(Stone me, std::vector<ScoredMove>& out, Score score) const;
 
   private:
+    // Empty points where c has a threat of at least t.
+    int atLeast(Stone c, Threat t) const {
+        int n = 0;
+        for (int u = t; u < T_COUNT; ++u) n += board_.threatCount(c, static_cast<Threat>(u));
+        return n;
+    }
     // Calls found(p) for each point in board order where c has a threat of at
     // least t, while it returns true.
     template <class Found> void scan(Stone c, Threat atLeast, Found found) const;
@@ -133,12 +139,18 @@ void MoveGen::node(Stone me, std::vector<ScoredMove>& out, Score score) const {
         out.push_back({p, order});
     };
     // Two loops, so that the common one has no test of the threat for each point.
-    if (board_.hasThreat(opp, T_FLEX4))
+    // The counts tell how many points of fours there are, so that the scan for them
+    // stops at the last.
+    if (board_.hasThreat(opp, T_FLEX4)) {
+        int left = atLeast(me, T_B4) + atLeast(opp, T_B4);
         eachNear([&](int p) {
-            if (board_.threat(p, me) >= T_B4 || board_.threat(p, opp) >= T_B4) add(p);
-            return true;
+            bool mine = board_.threat(p, me) >= T_B4;
+            if (!mine && board_.threat(p, opp) < T_B4) return true;
+            add(p);
+            left -= mine + (board_.threat(p, opp) >= T_B4);
+            return left > 0;
         });
-    else
+    } else
         eachNear([&](int p) { return add(p), true; });
     if (out.empty()) {
         for (int p : board_.points())
