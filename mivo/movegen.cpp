@@ -39,7 +39,8 @@ int MoveGen::fivePointNear(int index, Stone c) const {
     for (int d : kDirs)
         for (int k = -4; k <= 4; ++k) {
             int q = index + k * d;
-            if (k != 0 && board_.empty(q) && board_.threat(q, c) == T_FIVE) return q;
+            // The threat first: it is seldom a five, and a stone's may be stale.
+            if (k != 0 && board_.threat(q, c) == T_FIVE && board_.empty(q)) return q;
         }
     return -1;
 }
@@ -68,8 +69,7 @@ int MoveGen::firstEmpty() const {
 
 void MoveGen::threats(Stone c, Threat atLeast, std::vector<int>& out) const {
     out.clear();
-    int wanted = 0;
-    for (int t = atLeast; t < T_COUNT; ++t) wanted += board_.threatCount(c, static_cast<Threat>(t));
+    int wanted = this->atLeast(c, atLeast);
     if (wanted == 0) return;
     scan(c, atLeast, [&](int p) {
         out.push_back(p);
@@ -79,8 +79,12 @@ void MoveGen::threats(Stone c, Threat atLeast, std::vector<int>& out) const {
 
 void MoveGen::strongest(Stone c, Threat atLeast, std::vector<int>& out) const {
     threats(c, atLeast, out);
+    sortStrongest(c, out);
+}
+
+void MoveGen::sortStrongest(Stone c, std::vector<int>& points) const {
     // Ties by point, the order threats() gives them in.
-    std::sort(out.begin(), out.end(), [&](int x, int y) {
+    std::sort(points.begin(), points.end(), [&](int x, int y) {
         if (board_.threat(x, c) != board_.threat(y, c))
             return board_.threat(x, c) > board_.threat(y, c);
         if (board_.value(x, c) != board_.value(y, c))

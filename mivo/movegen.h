@@ -7,6 +7,8 @@
 #include "board.h"
 
 #include <bit>
+#include <climits>
+#include <utility>
 #include <vector>
 
 namespace mivo {
@@ -61,14 +63,23 @@ class MoveGen {
     void threats(Stone c, Threat atLeast, std::vector<int>& out) const;
     // The same, the strongest threat first, then by c's value.
     void strongest(Stone c, Threat atLeast, std::vector<int>& out) const;
+    // Puts points in strongest()'s order.
+    void sortStrongest(Stone c, std::vector<int>& points) const;
 
-    // A node's moves for me, each with score(p), unsorted: against a five only the
-    // block; against a threat of an open four our fours and the defences (every
-    // defence lies among them); otherwise every point near the stones, or every
-    // empty point when none is near.
+    // A node's moves for me, each with score(p): against a five only the block;
+    // against a threat of an open four our fours and the defences (every defence
+    // lies among them); otherwise every point near the stones, or every empty point
+    // when none is near. The first is the one pickByOrder(out, 0) would bring there
+    // (found as they are scored, it costs no scan of its own); the rest unsorted.
     template <class Score> void node(Stone me, std::vector<ScoredMove>& out, Score score) const;
 
   private:
+    // Empty points where c has a threat of at least t.
+    int atLeast(Stone c, Threat t) const {
+        int n = 0;
+        for (int u = t; u < T_COUNT; ++u) n += board_.threatCount(c, static_cast<Threat>(u));
+        return n;
+    }
     // Calls found(p) for each point in board order where c has a threat of at
     // least t, while it returns true.
     template <class Found> void scan(Stone c, Threat atLeast, Found found) const;
@@ -119,18 +130,34 @@ void MoveGen::node(Stone me, std::vector<ScoredMove>& out, Score score) const {
         out.push_back({fivePoint(opp), 0});
         return;
     }
+    // In board order, the first of the highest order is the first by sortByOrder.
+    int highest = INT_MIN;
+    size_t first = 0;
+    auto add = [&](int p) {
+        int order = score(p);
+        if (order > highest) highest = order, first = out.size();
+        out.push_back({p, order});
+    };
     // Two loops, so that the common one has no test of the threat for each point.
-    if (board_.hasThreat(opp, T_FLEX4))
+    // The counts tell how many points of fours there are, so that the scan for them
+    // stops at the last.
+    if (board_.hasThreat(opp, T_FLEX4)) {
+        int left = atLeast(me, T_B4) + atLeast(opp, T_B4);
         eachNear([&](int p) {
-            if (board_.threat(p, me) >= T_B4 || board_.threat(p, opp) >= T_B4)
-                out.push_back({p, score(p)});
-            return true;
+            bool mine = board_.threat(p, me) >= T_B4;
+            if (!mine && board_.threat(p, opp) < T_B4) return true;
+            add(p);
+            left -= mine + (board_.threat(p, opp) >= T_B4);
+            return left > 0;
         });
-    else
-        eachNear([&](int p) { return out.push_back({p, score(p)}), true; });
-    if (out.empty())
+    } else
+        eachNear([&](int p) { return add(p), true; });
+    if (out.empty()) {
         for (int p : board_.points())
             if (board_.empty(p)) out.push_back({p, 0});
+        return;
+    }
+    std::swap(out.front(), out[first]);
 }
 
 } // namespace mivo

@@ -3,8 +3,11 @@
 #include "history.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 
 namespace mivo {
 
@@ -24,6 +27,12 @@ int fromTable(int v, int ply) {
 // that only the quiescence search takes its cuts from them.
 constexpr int kQuiesceDepth = -100;
 
+// n / d rounded half away from zero, as lround would give it of the quotient in
+// doubles, at a fraction of the cost: a search's setup rounds 100k of them.
+constexpr int64_t roundedRatio(int64_t n, int64_t d) {
+    return n >= 0 ? (n + d / 2) / d : -((d / 2 - n) / d);
+}
+
 } // namespace
 
 Search::Search(Board& board, TranspositionTable& tt, Budget& budget)
@@ -38,9 +47,11 @@ void Search::forget() {
     followUps_.forget();
 }
 
-void Search::configure(const SearchSettings& settings) {
-    set_ = settings;
-    policyBelow_ = stageBelow(set_.policyStage);
+namespace {
+
+// The policy's order by point key for a scale and offset: the same for every
+// search with the two settings, so that a new engine shares the last one's.
+std::shared_ptr<const std::vector<int16_t>> policyOrderFor(int perNat, int offset) {
     static const std::vector<int16_t> kRaw = [] {
         std::vector<int16_t> raw(2 * kPointKeys);
         for (int side = 0; side < 2; ++side)
@@ -49,16 +60,39 @@ void Search::configure(const SearchSettings& settings) {
                     eval::policyValue(eval::kPolicy, static_cast<eval::PolicySide>(side), key));
         return raw;
     }();
-    policyOrder_.resize(kRaw.size());
+    static std::mutex lock;
+    static std::shared_ptr<const std::vector<int16_t>> last;
+    static int lastPerNat = 0, lastOffset = 0;
+    std::lock_guard<std::mutex> held(lock);
+    if (last && lastPerNat == perNat && lastOffset == offset) return last;
+    static_assert(eval::kPolicyUnit % 2 == 0, "the half a unit is whole");
+    std::vector<int16_t> order(kRaw.size());
     for (size_t i = 0; i < kRaw.size(); ++i) {
-        long v = std::lround(static_cast<double>(kRaw[i]) * set_.policyPerNat / eval::kPolicyUnit);
-        if (i < static_cast<size_t>(kPointKeys)) v += set_.policyOffset;
-        policyOrder_[i] = static_cast<int16_t>(std::clamp(v, -32000L, 32000L));
+        int64_t v = roundedRatio(int64_t{kRaw[i]} * perNat, eval::kPolicyUnit);
+        if (i < static_cast<size_t>(kPointKeys)) v += offset;
+        order[i] = static_cast<int16_t>(std::clamp<int64_t>(v, -32000, 32000));
     }
+    last = std::make_shared<const std::vector<int16_t>>(std::move(order));
+    lastPerNat = perNat;
+    lastOffset = offset;
+    return last;
+}
+
+} // namespace
+
+void Search::configure(const SearchSettings& settings) {
+    set_ = settings;
+    policyBelow_ = stageBelow(set_.policyStage);
+    policyOrder_ = policyOrderFor(set_.policyPerNat, set_.policyOffset);
+    static const auto kLogs = [] {
+        std::array<double, kReductionSpan> logs{};
+        for (int i = 1; i < kReductionSpan; ++i) logs[static_cast<size_t>(i)] = std::log(i);
+        return logs;
+    }();
     for (int d = 0; d < kReductionSpan; ++d)
         for (int i = 0; i < kReductionSpan; ++i) {
-            double r =
-                d < 2 || i < 2 ? 0 : set_.lmrBase + std::log(d) * std::log(i) / set_.lmrDivisor;
+            double logs = kLogs[static_cast<size_t>(d)] * kLogs[static_cast<size_t>(i)];
+            double r = d < 2 || i < 2 ? 0 : set_.lmrBase + logs / set_.lmrDivisor;
             // The tuner's far settings would overflow the table's bytes.
             reductions_[d][i] = static_cast<int8_t>(kPly * std::clamp(static_cast<int>(r), 0, 31));
         }
@@ -83,15 +117,14 @@ inline bool Search::settled(Stone me, int ply, int& score) const {
     return false;
 }
 
-void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
+void Search::generate(Stone me, int ply, int ttMove, PairRows pairs, std::vector<Scored>& out) {
     Stone opp = other(me);
-    const PairKeys keys = pairKeys(ply);
     // Read once: the list's stores might otherwise alias any of these, and reload them.
     const Board& board = board_;
-    const int16_t* policy = policyOrder_.data();
+    const int16_t* policy = policyOrder_->data();
     const int* history = history_[me - 1];
-    const int16_t* replies = replies_.row(me, keys.before);
-    const int16_t* followUps = followUps_.row(me, keys.ours);
+    const int16_t* replies = pairs.replies;
+    const int16_t* followUps = pairs.followUps;
     const Threat below = policyBelow_;
     const int own = set_.orderOwn, theirs = set_.orderTheirs;
     const int historyScale = set_.historyScale, replyScale = set_.replyHistoryScale,
@@ -119,7 +152,7 @@ void Search::generate(Stone me, int ply, int ttMove, std::vector<Scored>& out) {
 
 std::vector<int> Search::orderedCandidates(Stone me, int ttMove, int ply) {
     std::vector<Scored> scored;
-    generate(me, ply, ttMove, scored);
+    generate(me, ply, ttMove, pairRows(me, ply), scored);
     sortByOrder(scored);
     std::vector<int> moves;
     for (const Scored& s : scored) moves.push_back(s.move);
@@ -276,8 +309,12 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     }
 
     auto& moves = lists_[static_cast<size_t>(ply)];
-    generate(me, ply, ttMove, moves);
-    if (excluded >= 0) std::erase_if(moves, [&](const Scored& s) { return s.move == excluded; });
+    const PairRows pairs = pairRows(me, ply);
+    generate(me, ply, ttMove, pairs, moves);
+    if (excluded >= 0) {
+        std::erase_if(moves, [&](const Scored& s) { return s.move == excluded; });
+        if (!moves.empty()) pickByOrder(moves, 0); // the first may have gone
+    }
     auto& tried = quietsTried_[static_cast<size_t>(ply)];
     tried.clear();
     auto& all = movesTried_[static_cast<size_t>(ply)];
@@ -285,9 +322,11 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     int pvCount = board_.size() >= set_.largeBoard ? set_.pvMoveCountLarge : set_.pvMoveCount;
     bool quietPv = pv && pvCount > 0 && !forced && !threatened;
     int nextDepth = forced ? depth : depth - kPly;
+    const int kept = calm || quietPv ? moveCount(depth, improving) * (calm ? 1 : pvCount) : 0;
+    const bool pairsKeep = board_.size() <= set_.pairKeepMaxSize;
     int best = -kWin - 1, bestMove = -1, startAlpha = alpha;
     for (size_t i = 0; i < moves.size(); ++i) {
-        pickByOrder(moves, i);
+        if (i > 0) pickByOrder(moves, i); // generate put the first in place
         int m = moves[i].move;
         Stage stage = gen_.stageOf(m, me);
         // A block of a closed three meets no threat of an open four; it seldom cuts off.
@@ -300,8 +339,7 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         // and moves that cut nodes off after this very line before; a quiet node of
         // the principal line goes pvCount times as far.
         if ((calm || quietPv) && stage != S_FOUR && i > 0 && best > -kMate &&
-            static_cast<int>(i) >= moveCount(depth, improving) * (calm ? 1 : pvCount) &&
-            (board_.size() > set_.pairKeepMaxSize || pairSum(me, ply, m) < set_.moveCountPairKeep))
+            static_cast<int>(i) >= kept && (!pairsKeep || pairs.sum(m) < set_.moveCountPairKeep))
             continue;
         if (calm && quiet && i > 0 && best > -kMate) {
             int d = plies(depth);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace mivo {
@@ -136,7 +137,6 @@ class Search {
     void extendPv(int ply, int m);
     // Forced-move rules shared by every node; true when they settle the score.
     bool settled(Stone me, int ply, int& score) const;
-    void generate(Stone me, int ply, int ttMove, std::vector<Scored>& out);
     // A quiet move m cut the node off after the quiet moves tried.
     void reward(Stone me, int move, int depth, int ply, const std::vector<int>& tried);
     // The same for the tables by the earlier moves of the line.
@@ -149,11 +149,21 @@ class Search {
     PairKeys pairKeys(int ply) const {
         return {set_.replies ? earlier(ply, 1) : -1, set_.followUps ? earlier(ply, 2) : -1};
     }
-    // What the reply and follow-up tables say of move m at ply, together.
-    int pairSum(Stone me, int ply, int m) const {
+    // The reply and follow-up tables' rows that a node at ply reads, by point.
+    struct PairRows {
+        const int16_t* replies;
+        const int16_t* followUps;
+        // What the two say of move m, together.
+        int sum(int m) const {
+            size_t at = PairHistory::point(m);
+            return replies[at] + followUps[at];
+        }
+    };
+    PairRows pairRows(Stone me, int ply) const {
         const PairKeys keys = pairKeys(ply);
-        return replies_.at(me, keys.before, m) + followUps_.at(me, keys.ours, m);
+        return {replies_.row(me, keys.before), followUps_.row(me, keys.ours)};
     }
+    void generate(Stone me, int ply, int ttMove, PairRows pairs, std::vector<Scored>& out);
     // In fractions of a ply, like the depths below.
     int reduction(int depth, size_t i) const;
     // Moves but our fours that a calm node of this depth keeps.
@@ -190,7 +200,7 @@ class Search {
     // The policy's order by point key, for our stone there and then for theirs
     // (kPointKeys each), and the threat below which, for both sides, a point is
     // ordered by it.
-    std::vector<int16_t> policyOrder_;
+    std::shared_ptr<const std::vector<int16_t>> policyOrder_;
     Threat policyBelow_ = T_NONE;
     Stone side_ = WHITE;
     int killers_[kMaxPly + 2][2] = {};

@@ -25,8 +25,17 @@ class Threats {
     void clearCache();
 
   private:
-    bool attackFours(Stone a, int depth, int& first);
-    bool attackThreats(Stone a, int depth, int& first);
+    // a's points of fours in the position before a's four at m and its block.
+    struct FoursBefore {
+        const std::vector<int>& points;
+        int m, block;
+    };
+    // The first move of the win goes to first unless it is null. With before, a's
+    // fours are worked out from those of the position two moves back.
+    bool attackFours(Stone a, int depth, int* first, const FoursBefore* before = nullptr);
+    // a's points of fours, strongest first, from before.
+    void foursAfter(Stone a, const FoursBefore& before, std::vector<int>& out) const;
+    bool attackThreats(Stone a, int depth, int* first);
     bool defendThreats(Stone a, int depth);
     bool spent();
 

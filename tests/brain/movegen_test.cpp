@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <random>
 
 namespace {
 
@@ -81,6 +83,40 @@ INSTANTIATE_TEST_SUITE_P(
                                "3,3 4,3 8,3 9,3 8,9 12,9 7,9 13,9"},
                       NodeCase{"empty_board_every_point", "", "*"}));
 
+// The generator puts first the move the search's order would pick first, so that
+// the search need not look for it: with ties anywhere in the list, and on each
+// kind of node.
+TEST(NodeMoves, FirstIsTheOneSortedFirst) {
+    struct Scorer {
+        const char* name;
+        int (*score)(int);
+    };
+    const Scorer scorers[] = {
+        {"ties_in_sevens", [](int p) { return p % 7; }},
+        {"rising", [](int p) { return p; }},
+        {"falling", [](int p) { return -p; }},
+        {"all_equal", [](int) { return 0; }},
+        {"one_peak_late", [](int p) { return p == pointIndex(9, 9) ? 5 : p % 3 - 100; }},
+    };
+    const char* positions[] = {
+        "X 7,7 8,8 O 7,8 9,9",                // quiet
+        "X 5,3 6,3 7,3 O 9,9 10,9 11,9 0,14", // an open three met
+        "X 3,3 4,3 5,3 6,3 O 2,3 8,7 9,7",    // a five to block
+        "",                                   // nothing near
+    };
+    for (const char* stones : positions)
+        for (const Scorer& s : scorers) {
+            Engine e;
+            setUp(e, 15, stones);
+            std::vector<ScoredMove> moves;
+            MoveGen(e.board()).node(kOwn, moves, s.score);
+            ASSERT_FALSE(moves.empty());
+            std::vector<ScoredMove> sorted = moves;
+            sortByOrder(sorted);
+            EXPECT_EQ(moves.front().move, sorted.front().move) << stones << ", " << s.name;
+        }
+}
+
 TEST(MoveGenScan, ThreatsAreListedStrongestFirst) {
     Engine e;
     // O: a four and an open three at once on 10,7; a plain four on 6,7.
@@ -104,6 +140,34 @@ TEST(MoveGenScan, EveryThreatLineHasAStoneWithinTwo) {
             for (int k : {-2, -1, 1, 2}) near = near || (key >> (2 * keySlot(k)) & 3) == c;
             ASSERT_TRUE(near) << "key " << key << ", colour " << int{c};
         }
+}
+
+// The solver works a position's fours out from those two moves back, reading again
+// only the points a stone reaches: within four of it on one of its lines. No other
+// point's threat or value may change as a stone comes.
+TEST(MoveGenScan, AStoneChangesOnlyThePointsWithinFourOnItsLines) {
+    for (int size : {15, 20}) {
+        std::mt19937 rng(static_cast<unsigned>(size));
+        Board b(size);
+        for (int step = 0; step < 120 && !b.full(); ++step) {
+            int stone;
+            do stone = b.points()[rng() % b.points().size()];
+            while (!b.empty(stone));
+            Board before = b;
+            b.place(stone, step % 2 ? WHITE : BLACK);
+            for (int p : b.points()) {
+                if (!b.empty(p)) continue;
+                int dx = pointX(p) - pointX(stone), dy = pointY(p) - pointY(stone);
+                bool reached = std::abs(dx) <= 4 && std::abs(dy) <= 4 &&
+                               (dx == 0 || dy == 0 || dx == dy || dx == -dy);
+                if (reached) continue;
+                for (Stone c : {BLACK, WHITE}) {
+                    ASSERT_EQ(b.threat(p, c), before.threat(p, c)) << size << " " << step;
+                    ASSERT_EQ(b.value(p, c), before.value(p, c)) << size << " " << step;
+                }
+            }
+        }
+    }
 }
 
 // The search's order: the highest first, and among equals the earlier point, as
