@@ -166,6 +166,9 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
         return v;
     }
     int stand = evaluate(me);
+    if (set_.corrQuiesce && !board_.hasThreat(opp, T_FLEX4))
+        stand += correction_.at(Correction::slotsOf(board_, me, earlier(ply, 1)), set_.corrLocal,
+                                set_.corrThreat);
     if (stand >= beta || qdepth >= set_.quiesceFours || !board_.hasThreat(me, T_B4)) return stand;
     uint64_t key = nodeKey();
     if (const TTEntry* e = tt_.probe(key)) {

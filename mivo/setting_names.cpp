@@ -120,6 +120,7 @@ constexpr Named kFields[] = {
     MIVO_FIELD("corrLocal", corrLocal, 0, 1000),
     MIVO_FIELD("corrThreat", corrThreat, 0, 1000),
     MIVO_FIELD("corrDepthDiv", corrDepthDiv, 1, 64),
+    MIVO_FIELD("corrQuiesce", corrQuiesce, 0, 1),
     MIVO_FIELD("aspirationDepth", aspirationDepth, 0, 64),
     MIVO_FIELD("aspirationDelta", aspirationDelta, 1, kBig),
     MIVO_FIELD("aspirationWiden", aspirationWiden, 1, 64),

@@ -146,6 +146,8 @@ struct SearchSettings {
     int corrLocal = 100;
     int corrThreat = 100;
     int corrDepthDiv = 8;
+    // Set: the quiescence search's standing score is corrected too.
+    int corrQuiesce = 1;
 
     // Root iterations from aspirationDepth are searched in a window of
     // +-aspirationDelta around the last score, the failed side widened by
