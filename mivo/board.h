@@ -68,6 +68,9 @@ class Board {
         return static_cast<Shape>(cells_[index].side[c - 1].shape[dir]);
     }
     Line line(int index, int dir, Stone c) const { return kLineOf[shape(index, dir, c)]; }
+    // The neighbourhood key of a point along dir: for a taken point, as it was when
+    // its stone was placed, since a taken point's cell is left alone.
+    uint16_t lineKey(int index, int dir) const { return cells_[index].key[dir]; }
 
     // Empty points whose threat for c is exactly t.
     int threatCount(Stone c, Threat t) const { return threatCount_[c - 1][t]; }

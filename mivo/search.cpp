@@ -45,6 +45,7 @@ void Search::forget() {
     for (auto& side : history_) std::fill(std::begin(side), std::end(side), 0);
     replies_.forget();
     followUps_.forget();
+    correction_.forget();
 }
 
 namespace {
@@ -198,6 +199,9 @@ int Search::quiesce(int alpha, int beta, int ply, int qdepth) {
         return v;
     }
     int stand = evaluate(me);
+    if (set_.corrQuiesce && !board_.hasThreat(opp, T_FLEX4))
+        stand += correction_.at(Correction::slotsOf(board_, me, earlier(ply, 1)), set_.corrLocal,
+                                set_.corrThreat);
     if (stand >= beta || qdepth >= set_.quiesceFours || !board_.hasThreat(me, T_B4)) return stand;
     uint64_t key = nodeKey();
     if (const TTEntry* e = tt_.probe(key)) {
@@ -271,7 +275,11 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     if (ttMove < 0 && depth >= set_.noHashMoveDepth * kPly && !forced && excluded < 0)
         depth -= pv ? set_.noHashReductionPv : set_.noHashReduction;
     bool calm = !pv && !forced && !threatened;
+    const bool corrects = !forced && !threatened && excluded < 0;
+    const Correction::Slots corrSlots = Correction::slotsOf(board_, me, earlier(ply, 1));
     int staticEval = evaluate(me);
+    if (corrects) staticEval += correction_.at(corrSlots, set_.corrLocal, set_.corrThreat);
+    const int nodeEval = staticEval;
     // A bound from an earlier search says more than the static evaluation does.
     if (std::abs(ttValue) < kMate &&
         ((ttBound == B_LOWER && ttValue > staticEval) ||
@@ -399,6 +407,12 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
     if (bestMove < 0) return excluded >= 0 ? alpha : staticEval;
     if (!pv && excluded < 0) countNodeType(cut, best >= beta);
     Bound bound = best >= beta ? B_LOWER : best > startAlpha ? B_EXACT : B_UPPER;
+    // A four's result says little of the evaluation; nor does a bound on the
+    // evaluation's own side of it.
+    if (corrects && std::abs(best) < kMate && gen_.stageOf(bestMove, me) != S_FOUR &&
+        !(bound == B_LOWER && best <= nodeEval) && !(bound == B_UPPER && best >= nodeEval))
+        correction_.update(corrSlots, best - nodeEval, plies(std::max(depth, kPly)),
+                           set_.corrDepthDiv);
     tt_.store(key, toTable(best, ply), bestMove, depth, bound, ttPv);
     return best;
 }

@@ -5,6 +5,7 @@
 
 #include "board.h"
 #include "control.h"
+#include "correction.h"
 #include "history.h"
 #include "movegen.h"
 #include "settings.h"
@@ -211,6 +212,7 @@ class Search {
     // By the opponent's move just before, and by our own move before that.
     PairHistory replies_;
     PairHistory followUps_;
+    Correction correction_;
     PlayedLine line_;
     std::vector<std::vector<Scored>> lists_;
     std::vector<std::vector<int>> quietsTried_;

@@ -140,6 +140,14 @@ struct SearchSettings {
     int noHashReduction = 8;
     // Defences of a threat tried at the horizon.
     int horizonDefences = 1;
+    // The evaluation's correction by the searches before (correction.h): each
+    // table's weight in per cent (0: off), and the depth in plies at which a
+    // node's error is taken in full.
+    int corrLocal = 100;
+    int corrThreat = 100;
+    int corrDepthDiv = 8;
+    // Set: the quiescence search's standing score is corrected too.
+    int corrQuiesce = 1;
 
     // Root iterations from aspirationDepth are searched in a window of
     // +-aspirationDelta around the last score, the failed side widened by

@@ -148,7 +148,7 @@ TEST(SettingNames, EveryNameIsDistinctAndSettable) {
         Scales e;
         EXPECT_EQ(mivo::applySettings(std::string(name) + "=1", s, e), "") << name;
     }
-    EXPECT_EQ(seen.size(), 96u);
+    EXPECT_EQ(seen.size(), 100u);
 }
 
 } // namespace
