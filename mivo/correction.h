@@ -16,7 +16,8 @@ namespace mivo {
 
 class Correction {
   public:
-    static constexpr int kSlots = 1 << 14;
+    static constexpr int kSlotBits = 14;
+    static constexpr int kSlots = 1 << kSlotBits;
     // Entries in sixteenths of a score point, within +-kLimit.
     static constexpr int kUnit = 16;
     static constexpr int kLimit = 256 * kUnit;
@@ -56,7 +57,7 @@ class Correction {
     void forget() { std::fill(values_.begin(), values_.end(), int16_t{0}); }
 
   private:
-    static size_t slot(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> (64 - 14); }
+    static size_t slot(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits); }
 
     std::vector<int16_t> values_;
 };

@@ -276,7 +276,8 @@ int Search::negamax(int alpha, int beta, int depth, int ply, bool pv, int exclud
         depth -= pv ? set_.noHashReductionPv : set_.noHashReduction;
     bool calm = !pv && !forced && !threatened;
     const bool corrects = !forced && !threatened && excluded < 0;
-    const Correction::Slots corrSlots = Correction::slotsOf(board_, me, earlier(ply, 1));
+    const Correction::Slots corrSlots =
+        corrects ? Correction::slotsOf(board_, me, earlier(ply, 1)) : Correction::Slots{};
     int staticEval = evaluate(me);
     if (corrects) staticEval += correction_.at(corrSlots, set_.corrLocal, set_.corrThreat);
     const int nodeEval = staticEval;
